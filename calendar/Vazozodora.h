@@ -1,0 +1,53 @@
+#pragma once
+// The calendar job: a year in, a twelve-page calendar PDF out, handed to the viewer.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// Option states of the calendar, named after the check boxes that set them. Written by the
+// main window, read by the job; a job switches chkTurno off when the shift file is unusable.
+struct CalendarOptions {
+    bool chkFasiSoleLuna = false;
+    bool chkNote = false;
+    bool chkPrintColor = false;
+    bool chkPrintMese_P_S = false;
+    bool chkProgressivi = false;
+    bool chkTesto3D = false;
+    bool chkTurno = false;
+    bool chkZodiaco = false;
+    std::int32_t TextColor = 0; // packed red + 256 green + 65536 blue
+};
+
+inline constexpr std::int32_t kBlackTextColor = 0;
+inline constexpr std::int32_t kBlueTextColor = 13434880; // RGB(0, 0, 205)
+
+// The running program's one record.
+CalendarOptions& SharedCalendarOptions();
+
+// Starts the viewer on a finished calendar without waiting for it; false, with the cause in
+// `error`, when no viewer could be started.
+using ViewerLauncher = std::function<bool(const std::string& path, std::string* error)>;
+
+// What a job takes from outside the calendar.
+struct CalendarJobEnvironment {
+    std::string outputFolder; // ends with "/", or "" for the working folder
+    std::string shiftFile;    // the shift file to read when chkTurno is on ("" = none)
+    ViewerLauncher launchViewer;
+};
+
+// The program's real ones: the private temporary folder, the usual shift file, xdg-open.
+CalendarJobEnvironment DefaultCalendarJobEnvironment();
+
+struct CalendarJobResult {
+    bool written = false;       // the calendar file is complete
+    std::string outputPath;     // where it was (to be) written
+    bool shiftUnusable = false; // chkTurno was on but the shift file gave no cycle
+    bool viewerStarted = false;
+    std::string error;          // the cause when !written, or why no viewer started
+};
+
+CalendarJobResult CreateCalendar(std::int16_t year,
+                                 CalendarOptions& options = SharedCalendarOptions(),
+                                 const CalendarJobEnvironment& environment =
+                                     DefaultCalendarJobEnvironment());
