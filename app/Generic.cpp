@@ -1,0 +1,120 @@
+#include "Generic.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// The variable's value when it names an absolute path, else "".
+std::string AbsolutePathFromEnvironment(const char* name) {
+    const char* value = std::getenv(name);
+    if (value == nullptr || value[0] != '/') {
+        return {};
+    }
+    return value;
+}
+
+// The folder with exactly one "/" at its end ("/" itself stays "/").
+std::string WithTrailingSlash(std::string folder) {
+    while (folder.size() > 1 && folder.back() == '/') {
+        folder.pop_back();
+    }
+    if (folder.empty() || folder.back() != '/') {
+        folder += '/';
+    }
+    return folder;
+}
+
+// The user's home folder: $HOME, else the password database.
+std::string HomeFolder() {
+    if (std::string home = AbsolutePathFromEnvironment("HOME"); !home.empty()) {
+        return home;
+    }
+    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) != 0 ||
+        found == nullptr || found->pw_dir == nullptr || found->pw_dir[0] != '/') {
+        return {};
+    }
+    return found->pw_dir;
+}
+
+} // namespace
+
+// The shared temporary folder is writable by everyone, so fixed file names there would
+// collide between users and could be planted as symbolic links. The program's files go
+// into a folder of its own that only its user can write.
+std::string TempFolderPath() {
+    std::string base = AbsolutePathFromEnvironment("TMPDIR");
+    if (base.empty()) {
+        base = "/tmp";
+    }
+    const uid_t user = geteuid();
+    const std::string folder = WithTrailingSlash(base) + "almarion-" + std::to_string(user);
+
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        return {};
+    }
+    // lstat: a symbolic link planted under the folder's name is refused, not followed.
+    struct stat st {};
+    if (lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != user ||
+        (st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        return {};
+    }
+    return folder + "/";
+}
+
+std::string ProgramFolderPath() {
+    std::vector<char> buffer(256);
+    for (;;) {
+        const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
+        if (length < 0) {
+            return {};
+        }
+        if (static_cast<std::size_t>(length) < buffer.size()) {
+            const std::string program(buffer.data(), static_cast<std::size_t>(length));
+            const auto slash = program.rfind('/');
+            return slash == std::string::npos ? std::string{} : program.substr(0, slash + 1);
+        }
+        if (buffer.size() >= (1u << 20)) {
+            return {};
+        }
+        buffer.resize(buffer.size() * 2); // the name may have been cut: try a larger buffer
+    }
+}
+
+bool FileExists(const std::string& path) {
+    if (path.empty() || path.find('\0') != std::string::npos) {
+        return false;
+    }
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+// XDG Base Directory: a relative $XDG_CONFIG_HOME is invalid and ignored.
+std::string ConfigFolderPath() {
+    std::string base = AbsolutePathFromEnvironment("XDG_CONFIG_HOME");
+    if (base.empty()) {
+        const std::string home = HomeFolder();
+        if (home.empty()) {
+            return {};
+        }
+        base = WithTrailingSlash(home) + ".config";
+    }
+    return WithTrailingSlash(base) + "almarion/";
+}
+
+std::string ShiftFilePath() {
+    for (const std::string& folder : {ProgramFolderPath(), ConfigFolderPath()}) {
+        if (!folder.empty() && FileExists(folder + "Turno.txt")) {
+            return folder + "Turno.txt";
+        }
+    }
+    return {};
+}

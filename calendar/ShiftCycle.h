@@ -2,21 +2,34 @@
 // The repeating shift cycle of the file "Turno.txt": ";"-separated fields, field 0 the
 // 1-based start position, fields 1 .. n-1 the entries, field n never used.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+// Larger files are refused unread.
+inline constexpr std::size_t kMaxShiftFileBytes = 1024 * 1024;
+
+// The last position a 16-bit shift position can reach; a cycle with more entries is refused.
+inline constexpr int kMaxShiftPositions = 32767;
+
 struct ShiftCycle {
-    std::vector<std::string> ShiftEntries; // all fields 0 .. n, UTF-8
-    std::int16_t ShiftStart = -1;          // negative: no usable cycle
+    std::vector<std::string> ShiftEntries; // all fields 0 .. n, UTF-8; empty without a cycle
+    std::int16_t ShiftStart = -1;          // 1 .. n-1; -1: no usable cycle
 };
 
-// The file's bytes, decoded as UTF-8 when valid, otherwise as Windows-1252. Never throws.
+// The file's bytes, decoded as UTF-8 when valid, otherwise as Windows-1252. Field 0 counts
+// as a number when it is, between optional blanks (space, tab, CR, LF), an optional sign and
+// decimal digits, optionally followed by "." or "," and more digits; a fraction is rounded
+// to the nearest integer, halves to even. Content that gives no usable cycle (no number,
+// start outside 1 .. n-1, a number or a cycle beyond 16 bits, a NUL byte, more than
+// kMaxShiftFileBytes) gives ShiftStart -1 and no entries. Never throws.
 ShiftCycle ParseShiftCycle(std::string_view content);
 
-// Reads and parses `file`; an unreadable, oversized or non-regular file gives no cycle.
+// Reads and parses `file`; a missing, unreadable, oversized or non-regular file (a folder,
+// a pipe) gives no cycle. Never throws.
 ShiftCycle LoadShiftCycle(const std::string& file);
 
-// The usual shift file (see ShiftFilePath); no file gives no cycle.
+// The usual shift file (see ShiftFilePath); no file gives no cycle. Never throws.
 ShiftCycle LoadShiftCycle();

@@ -1,0 +1,12 @@
+#include "ShiftCycle.h"
+
+#include "Generic.h"
+
+ShiftCycle LoadShiftCycle() {
+    try {
+        const std::string file = ShiftFilePath();
+        return file.empty() ? ShiftCycle{} : LoadShiftCycle(file);
+    } catch (...) {
+        return {};
+    }
+}

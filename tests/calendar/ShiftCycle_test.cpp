@@ -1,0 +1,311 @@
+#include "ShiftCycle.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+using Entries = std::vector<std::string>;
+
+namespace {
+
+void ExpectNoCycle(const ShiftCycle& cycle, const std::string& what) {
+    EXPECT_EQ(cycle.ShiftStart, -1) << what;
+    EXPECT_TRUE(cycle.ShiftEntries.empty()) << what;
+}
+
+// The entry printed on day `day` (0 = 1 January) when the position starts at ShiftStart,
+// grows by one a day and continues at 1 after the last position.
+std::string EntryOnDay(const ShiftCycle& cycle, int day) {
+    const int last = static_cast<int>(cycle.ShiftEntries.size()) - 2;
+    return cycle.ShiftEntries[(cycle.ShiftStart - 1 + day) % last + 1];
+}
+
+struct ExampleCase {
+    const char* content;
+    int start;
+    Entries entries;
+    Entries firstDays; // the entries of 1, 2, 3, ... January
+};
+
+// The shift-file examples of the help page and the format's description.
+TEST(ParseShiftCycle, FormatExamples) {
+    const ExampleCase cases[] = {
+        {"1;A;B;C;", 1, {"1", "A", "B", "C", ""}, {"A", "B", "C", "A", "B"}},
+        {"3;A;B;C;", 3, {"3", "A", "B", "C", ""}, {"C", "A", "B"}},
+        {"1;A;B;C", 1, {"1", "A", "B", "C"}, {"A", "B", "A"}},
+        {"1;A;;;", 1, {"1", "A", "", "", ""}, {"A", "", "", "A"}},
+        {"5;M;P;P;S;R;M;M;S;P;S;D;M;M;P;P;R;D;D;D;D;D;S;R;M;M;P;P;S;R;",
+         5,
+         {"5", "M", "P", "P", "S", "R", "M", "M", "S", "P", "S", "D", "M", "M", "P", "P",
+          "R", "D", "D", "D", "D", "D", "S", "R", "M", "M", "P", "P", "S", "R", ""},
+         {"R", "M", "M", "S"}},
+        {"1; a ;b\r\n", 1, {"1", " a ", "b\r\n"}, {" a "}}, // entries are not trimmed
+    };
+    for (const ExampleCase& c : cases) {
+        const ShiftCycle cycle = ParseShiftCycle(c.content);
+        EXPECT_EQ(cycle.ShiftStart, c.start) << c.content;
+        EXPECT_EQ(cycle.ShiftEntries, c.entries) << c.content;
+        for (std::size_t day = 0; day < c.firstDays.size(); ++day) {
+            EXPECT_EQ(EntryOnDay(cycle, static_cast<int>(day)), c.firstDays[day])
+                << c.content << " day " << day;
+        }
+    }
+}
+
+TEST(ParseShiftCycle, AWeeklyCycleShowsTheSameEntryOn1JanuaryAnd31December) {
+    const ShiftCycle cycle = ParseShiftCycle("1;Lu;Ma;Me;Gi;Ve;Sa;Do;");
+    ASSERT_EQ(cycle.ShiftStart, 1);
+    EXPECT_EQ(EntryOnDay(cycle, 364), EntryOnDay(cycle, 0)); // a common year
+}
+
+TEST(ParseShiftCycle, OnCallRotaOfOneWeekInFour) {
+    std::string content = "1;";
+    for (int i = 0; i < 7; ++i) {
+        content += "Rep;";
+    }
+    content += std::string(21, ';');
+    const ShiftCycle cycle = ParseShiftCycle(content);
+    ASSERT_EQ(cycle.ShiftStart, 1);
+    EXPECT_EQ(cycle.ShiftEntries.size(), 30u); // start, 28 entries, the part after the last ";"
+    EXPECT_EQ(EntryOnDay(cycle, 6), "Rep");
+    EXPECT_EQ(EntryOnDay(cycle, 7), "");
+    EXPECT_EQ(EntryOnDay(cycle, 28), "Rep");
+}
+
+// Which texts of field 0 count as a start position (A;B;C;D;E gives positions 1 .. 5).
+TEST(ParseShiftCycle, StartPositionForms) {
+    struct Form {
+        std::string field;
+        int start; // -1: no cycle
+    };
+    const Form forms[] = {
+        {"2", 2},
+        {" 2 ", 2},
+        {"\t2\t", 2},
+        {"\r\n2\r\n", 2},
+        {"+2", 2},
+        {"02", 2},
+        {"0002", 2},
+        {"2.0", 2},
+        {"2,0", 2},
+        {"2.5", 2},
+        {"3.5", 4},
+        {"1,5", 2},
+        {"2.51", 3},
+        {"2.49", 2},
+        {"2.500", 2},
+        {"2.5001", 3},
+        {"4.5", 4},
+        {"5.4", 5},
+        {"0.5", -1},
+        {"0.51", 1},
+        {"-0.5", -1},
+        {"0", -1},
+        {"-0", -1},
+        {"-2", -1},
+        {"6", -1},
+        {"5.5", -1},
+        {"", -1},
+        {" ", -1},
+        {"x", -1},
+        {"2x", -1},
+        {"x2", -1},
+        {"2 2", -1},
+        {"- 2", -1},
+        {"+-2", -1},
+        {"2.", -1},
+        {".5", -1},
+        {"2.5.1", -1},
+        {"2e0", -1},
+        {"0x2", -1},
+        {"&H2", -1},
+        {"2\v", -1},
+        {"\xC2\xA0"
+         "2",
+         -1},
+        {"\xEF\xBC\x92", -1},
+        {"32768", -1},
+        {"99999999999999999999999", -1},
+        {"-32769", -1},
+        {"32767.5", -1},
+    };
+    for (const Form& f : forms) {
+        const std::string content = f.field + ";A;B;C;D;E;";
+        const ShiftCycle cycle = ParseShiftCycle(content);
+        if (f.start < 0) {
+            ExpectNoCycle(cycle, "field 0 \"" + f.field + "\"");
+        } else {
+            EXPECT_EQ(cycle.ShiftStart, f.start) << "field 0 \"" << f.field << "\"";
+            EXPECT_EQ(cycle.ShiftEntries.front(), f.field); // kept untrimmed
+        }
+    }
+}
+
+TEST(ParseShiftCycle, UnusableContents) {
+    const std::pair<std::string, const char*> cases[] = {
+        {"", "empty"},
+        {";", "nothing but a separator"},
+        {"1", "no separator"},
+        {"1;", "no entry"},
+        {"1;A", "field n only: no position"},
+        {"0;A;B;C;", "start 0"},
+        {"4;A;B;C;", "start past the last entry"},
+        {"-1;A;B;C;", "negative start"},
+        {"x;A;B;C;", "not a number"},
+        {"1;A\0B;C;"s, "NUL inside an entry"},
+        {"1;A;B;C;\0"s, "NUL after the last separator"},
+        {"\0"
+         "1;A;"s,
+         "NUL first"},
+        {"\xEF\xBB\xBF", "byte-order mark only"},
+    };
+    for (const auto& [content, what] : cases) {
+        ExpectNoCycle(ParseShiftCycle(content), what);
+    }
+}
+
+TEST(ParseShiftCycle, PositionsUpToTheSixteenBitLimit) {
+    const auto cycleOf = [](int entries, int start) {
+        std::string content = std::to_string(start) + ";";
+        for (int i = 0; i < entries; ++i) {
+            content += "E;";
+        }
+        return content;
+    };
+    const ShiftCycle largest = ParseShiftCycle(cycleOf(32767, 32767));
+    EXPECT_EQ(largest.ShiftStart, 32767);
+    EXPECT_EQ(largest.ShiftEntries.size(), 32769u);
+    ExpectNoCycle(ParseShiftCycle(cycleOf(32768, 1)), "32768 entries");
+    ExpectNoCycle(ParseShiftCycle(std::string(kMaxShiftFileBytes, ';')), "a file of separators");
+}
+
+TEST(ParseShiftCycle, SizeLimit) {
+    std::string content = "1;A;B;";
+    content += std::string(kMaxShiftFileBytes - content.size(), ' ');
+    EXPECT_EQ(ParseShiftCycle(content).ShiftStart, 1);
+    content += ' ';
+    ExpectNoCycle(ParseShiftCycle(content), "one byte over 1 MiB");
+}
+
+TEST(ParseShiftCycle, DecodesUtf8OrWindows1252) {
+    // Valid UTF-8 stays as it is.
+    EXPECT_EQ(ParseShiftCycle("1;Caff\xC3\xA8;\xE2\x82\xAC;").ShiftEntries,
+              (Entries{"1", "Caff\xC3\xA8", "\xE2\x82\xAC", ""}));
+    // Anything else is read as Windows-1252: e-grave, euro sign, right quote.
+    EXPECT_EQ(ParseShiftCycle("1;Caff\xE8;\x80;l\x92"
+                              "a;")
+                  .ShiftEntries,
+              (Entries{"1", "Caff\xC3\xA8", "\xE2\x82\xAC",
+                       "l\xE2\x80\x99"
+                       "a",
+                       ""}));
+    // One invalid byte decides for the whole file.
+    EXPECT_EQ(ParseShiftCycle("1;\xC3\xA8;\xE8;").ShiftEntries,
+              (Entries{"1", "\xC3\x83\xC2\xA8", "\xC3\xA8", ""}));
+    // A UTF-8 byte-order mark (Notepad) does not hide the start number.
+    const ShiftCycle bom = ParseShiftCycle("\xEF\xBB\xBF"
+                                           "2;A;B;");
+    EXPECT_EQ(bom.ShiftStart, 2);
+    EXPECT_EQ(bom.ShiftEntries, (Entries{"2", "A", "B", ""}));
+}
+
+// Files in a private folder under $TMPDIR.
+class ShiftFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* tmp = std::getenv("TMPDIR");
+        dir_ = fs::path(tmp ? tmp : "/tmp") /
+               ("shiftfile-" + std::to_string(getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::permissions(dir_ / "Turno.txt", fs::perms::owner_all, ignored);
+        fs::remove_all(dir_, ignored);
+    }
+    std::string Write(const std::string& content, const std::string& name = "Turno.txt") {
+        const fs::path path = dir_ / name;
+        std::ofstream(path, std::ios::binary) << content;
+        return path.string();
+    }
+    fs::path dir_;
+};
+
+TEST_F(ShiftFileTest, ReadsTheWholeFile) {
+    const ShiftCycle cycle = LoadShiftCycle(Write("2;A;B;C;\r\n"));
+    EXPECT_EQ(cycle.ShiftStart, 2);
+    EXPECT_EQ(cycle.ShiftEntries, (Entries{"2", "A", "B", "C", "\r\n"}));
+}
+
+TEST_F(ShiftFileTest, UnusableFilesGiveNoCycle) {
+    ExpectNoCycle(LoadShiftCycle((dir_ / "missing.txt").string()), "missing");
+    ExpectNoCycle(LoadShiftCycle(""), "no name");
+    ExpectNoCycle(LoadShiftCycle(Write("")), "empty");
+    ExpectNoCycle(LoadShiftCycle(Write("1;A;B;" + std::string(kMaxShiftFileBytes, ' '))),
+                  "larger than 1 MiB");
+    ExpectNoCycle(LoadShiftCycle(Write("1;A;\0;"s)), "NUL byte");
+
+    fs::create_directory(dir_ / "Cartella.txt");
+    ExpectNoCycle(LoadShiftCycle((dir_ / "Cartella.txt").string()), "a folder");
+
+    // A pipe would block a plain read forever.
+    ASSERT_EQ(mkfifo((dir_ / "Pipe.txt").c_str(), 0600), 0);
+    ExpectNoCycle(LoadShiftCycle((dir_ / "Pipe.txt").string()), "a pipe");
+}
+
+TEST_F(ShiftFileTest, UnreadableFileGivesNoCycle) {
+    const std::string file = Write("1;A;B;");
+    fs::permissions(file, fs::perms::none);
+    if (geteuid() != 0) {
+        ExpectNoCycle(LoadShiftCycle(file), "unreadable");
+        return;
+    }
+    // Root reads anything: try as an unprivileged user in a child process.
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0 || std::ifstream(file)) {
+            _exit(77);
+        }
+        const ShiftCycle cycle = LoadShiftCycle(file);
+        _exit(cycle.ShiftStart == -1 && cycle.ShiftEntries.empty() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) {
+        GTEST_SKIP() << "cannot make the file unreadable";
+    }
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "an unreadable file gave a cycle";
+}
+
+// Without arguments the file is looked up in the program folder, then in the configuration
+// folder ($XDG_CONFIG_HOME/almarion/).
+TEST_F(ShiftFileTest, UsualFileFromTheConfigurationFolder) {
+    const char* saved = std::getenv("XDG_CONFIG_HOME");
+    const std::string savedValue = saved ? saved : "";
+    setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
+    fs::create_directories(dir_ / "almarion");
+    Write("2;X;Y;", "almarion/Turno.txt");
+    const ShiftCycle found = LoadShiftCycle();
+    fs::remove(dir_ / "almarion" / "Turno.txt");
+    const ShiftCycle gone = LoadShiftCycle();
+    if (saved) {
+        setenv("XDG_CONFIG_HOME", savedValue.c_str(), 1);
+    } else {
+        unsetenv("XDG_CONFIG_HOME");
+    }
+    EXPECT_EQ(found.ShiftStart, 2);
+    EXPECT_EQ(found.ShiftEntries, (Entries{"2", "X", "Y", ""}));
+    ExpectNoCycle(gone, "no file");
+}
+
+} // namespace
