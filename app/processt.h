@@ -1,20 +1,32 @@
 #pragma once
 // Which program opens PDF documents, and ending that program (standard library and POSIX).
 
+#include <chrono>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
-// The full path of the program associated with PDF documents, or "Errore Nessuna
-// associazione", "Errore File non trovato", "Errore Percorso non trovato", or "".
-std::string FindAssociatedProgram(const std::string& documentPath);
+// The full path of the program associated with PDF documents: the desktop entry that
+// "xdg-mime query default application/pdf" names, its program resolved through PATH.
+// Otherwise "Errore Nessuna associazione" (no usable association, xdg-mime missing, failing,
+// silent or slower than `timeout`), "Errore File non trovato" (no such document),
+// "Errore Percorso non trovato" (no such folder), or "" for any other failure.
+std::string FindAssociatedProgram(const std::string& documentPath,
+                                  std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
-// The text after the last "/".
+// The text after the last "/": the whole text when it holds none, "" when it ends in "/".
 std::string FileNamePart(const std::string& path);
 
-// Ends process `pid` with SIGTERM; true when the signal was delivered.
+// Ends process `pid` with SIGTERM; true when the signal was delivered. False for pid <= 0,
+// which would otherwise address a whole process group.
 bool KillProcess(pid_t pid);
 
-// Ends the first of the user's own processes (ascending pid) whose name contains `name`,
-// regardless of case, and that has one of the program's documents on its command line or
-// open.
-void KillProcessByName(const std::string& name);
+// The documents the program writes and a viewer may show: the calendar "Almarion.pdf" and
+// the probe "Test.pdf" in the program's temporary folder.
+std::vector<std::string> ProgramDocuments();
+
+// Ends, with SIGTERM, the first process in ascending pid order that belongs to the user (real
+// uid), is not this program, has an executable name containing `name` regardless of case,
+// and has one of `documents` on its command line or open. Reports nothing.
+void KillProcessByName(const std::string& name,
+                       const std::vector<std::string>& documents = ProgramDocuments());
