@@ -10,9 +10,11 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 class PdfOutputFile;
@@ -100,19 +102,16 @@ public:
                             std::int32_t ColorSpace = 0);
     void LoadImgFromArray(const std::string& Name, const std::vector<std::uint8_t>& ImgBuf,
                           const std::vector<std::uint8_t>& ImgColor, std::int32_t ImgWidth,
-                          std::int32_t ImgHeight, std::uint8_t ImgBPP,
-                          std::int32_t ColorSpace = 0);
+                          std::int32_t ImgHeight, std::uint8_t ImgBPP, std::int32_t ColorSpace = 0);
     void DrawImg(const std::string& Name, float DestX, float DestY, float ImgWidth,
                  float ImgHeight);
 
     // Fonts. BaseFont is in/out: the caller's string receives the normalised name.
-    void LoadFontStandard(const std::string& Name, std::string& BaseFont,
-                          std::int32_t Options = 0);
+    void LoadFontStandard(const std::string& Name, std::string& BaseFont, std::int32_t Options = 0);
     void LoadFontStandard(const std::string& Name, const std::string& BaseFont,
                           std::int32_t Options = 0);
     void LoadFont(const std::string& Name, std::string& BaseFont, std::int32_t Options = 0);
-    void LoadFont(const std::string& Name, const std::string& BaseFont,
-                  std::int32_t Options = 0);
+    void LoadFont(const std::string& Name, const std::string& BaseFont, std::int32_t Options = 0);
 
     // Reusable drawing objects.
     void StartObject(const std::string& Name, std::int32_t Options = 0);
@@ -128,8 +127,7 @@ public:
     static std::string EncodeASCII85Data(std::string_view bytes);
     // Reads an uncompressed bitmap file. Returns false when it does not start with "BM";
     // throws on a file that cannot be read or whose header does not fit the file.
-    static bool ReadBmpFile(const std::string& FileName, std::int32_t ColorSpace,
-                            BmpImage& image);
+    static bool ReadBmpFile(const std::string& FileName, std::int32_t ColorSpace, BmpImage& image);
 
 private:
     // Shared by every writing operation.
@@ -143,8 +141,14 @@ private:
     void PaintPath(std::int32_t Options);
     void PlaceDrawingObjects();
     void LoadFontInto(const std::string& Name, std::string& BaseFont, std::int32_t Options);
-    void LoadFontStandardInto(const std::string& Name, std::string& BaseFont,
-                              std::int32_t Options);
+    void LoadFontStandardInto(const std::string& Name, std::string& BaseFont, std::int32_t Options);
+    static FontMetricsEntry SymbolMetrics(std::int32_t style);
+    static FontMetricsEntry ArialMetrics(std::int32_t style);
+    // The open output file; throws the "file not open" error (with its cause) when there
+    // is none.
+    PdfOutputFile& Output();
+    const PdfOutputFile& Output() const;
+    void WriteCoordinates(std::initializer_list<float> values, std::string_view op);
 
     // State, in declaration order.
     std::unique_ptr<PdfOutputFile> File_; // the open output; null before InitPDFFile
@@ -172,7 +176,10 @@ private:
     float CharSpacing_ = 0;
     float WordSpacing_ = 0;
     float HorizontalScaling_ = 100;
-    std::vector<std::string> XrefEntries_; // index 0 is object 1
+    std::vector<std::int64_t> XrefOffsets_; // byte offset of object 1, 2, ...; -1: none
     std::vector<DrawingObjectEntry> DrawingObjects_;
     std::vector<FontMetricsEntry> FontMetrics_; // index 0 is font 1
+    // Why the file is not open: never opened, closed, or the failure of InitPDFFile.
+    std::error_code FileError_ = std::make_error_code(std::errc::bad_file_descriptor);
+    std::string Line_; // line being built; reused so that drawing does not allocate
 };
