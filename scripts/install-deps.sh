@@ -10,7 +10,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   fonts-liberation
   qpdf poppler-utils
-  python3 python3-dateutil
+  python3 python3-dateutil python3-pil
   xvfb xauth xdotool x11-apps
   xdg-utils
 )
