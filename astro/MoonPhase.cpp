@@ -63,14 +63,13 @@ PhaseCalculation CalculatePhase(double k) {
     } else {
         const double terms = QuarterTerms(p.T, M, Mp, F);
         p.Jd += terms;
-        double adjustment = 0;
         if ((q == 0.25 && k >= 0) || (q == -0.75 && k < 0)) {
-            adjustment = 0.0028 - 0.0004 * std::cos(M) + 0.0003 * std::cos(Mp);
+            p.QuarterAdjustment = 0.0028 - 0.0004 * std::cos(M) + 0.0003 * std::cos(Mp);
         } else if ((q == 0.75 && k >= 0) || (q == -0.25 && k < 0)) {
-            adjustment = -0.0028 + 0.0004 * std::cos(M) - 0.0003 * std::cos(Mp);
+            p.QuarterAdjustment = -0.0028 + 0.0004 * std::cos(M) - 0.0003 * std::cos(Mp);
         }
-        p.Jd += adjustment;
-        p.Correction = terms + adjustment;
+        p.Jd += p.QuarterAdjustment;
+        p.Correction = terms + p.QuarterAdjustment;
     }
     return p;
 }

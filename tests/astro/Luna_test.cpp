@@ -83,6 +83,19 @@ TEST(CalculatePhase, WorkedNewMoonOfJanuary2008) {
     EXPECT_EQ(PhaseGlyphCode(1336), kNew);
 }
 
+// The quarter adjustment moves a first quarter later and a last quarter earlier; before 1900
+// the fraction of k is negative and counts from the other end of the lunation.
+TEST(CalculatePhase, QuarterAdjustmentForEitherSignOfK) {
+    const std::pair<double, int> cases[] = {
+        {1336.25, +1}, {1336.75, -1}, {1336, 0},   {1336.5, 0}, {-0.75, +1},
+        {-0.25, -1},   {-1.75, +1},   {-1.25, -1}, {-0.5, 0},   {-1, 0},
+    };
+    for (const auto& [k, sign] : cases) {
+        const double adjustment = CalculatePhase(k).QuarterAdjustment;
+        EXPECT_EQ((adjustment > 0) - (adjustment < 0), sign) << k;
+    }
+}
+
 TEST(ConvertJulianDay, WorkedNewMoonOfJanuary2008) {
     const JulianDayConversion c = ConvertJulianDay(2454473.98443);
     EXPECT_EQ(c.Z, 2454474);
