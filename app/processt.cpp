@@ -240,7 +240,9 @@ CommandResult RunCommand(const std::string& program, const std::vector<std::stri
         if (waited == child) {
             ended = true;
         } else if (waited < 0 && errno != EINTR) {
-            withinLimits = false;
+            // Reaped behind our back (SIGCHLD ignored): its id may already be reused, so
+            // it must not be signalled; its status is unknown.
+            return result;
         } else if (remaining().count() <= 0) {
             withinLimits = false;
         } else {
