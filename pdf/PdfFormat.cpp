@@ -115,9 +115,11 @@ void AppendReal(std::string& out, Real value, int decimals, int significantDigit
     if (decimals < 0) {
         throw std::invalid_argument("numero di decimali negativo");
     }
+    // Round first, then cut to the significant digits of the type: cutting first would
+    // round twice (100.17452 would become 100.1745 and then, halfway, 100.174).
     Decimal d = ShortestDecimal(value);
-    RoundToDigits(d, significantDigits);
     RoundToDigits(d, static_cast<long>(d.point) + decimals);
+    RoundToDigits(d, significantDigits);
     AppendDecimal(out, d);
 }
 

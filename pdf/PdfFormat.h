@@ -6,11 +6,12 @@
 #include <string>
 #include <string_view>
 
-// Rounds to `decimals` places (halves to even) and writes the shortest plain decimal text:
-// no exponent, no trailing zeros, "0" before the point below 1, "-" for negatives. A float
-// keeps at most 7 significant digits, a double at most 15. A value that rounds to zero is
-// written "0". Throws std::domain_error for a NaN or an infinity, which a PDF file cannot
-// hold, and std::invalid_argument for a negative `decimals`.
+// Rounds to `decimals` places and writes the shortest plain decimal text: no exponent, no
+// trailing zeros, "0" before the point below 1, "-" for negatives. The rounding works on the
+// shortest decimal text that reads back as the value (so 2.675 is halfway), halves going
+// to the even digit. A float keeps at most 7 significant digits, a double at most 15. A value that
+// rounds to zero is written "0". Throws std::domain_error for a NaN or an infinity, which a PDF
+// file cannot hold, and std::invalid_argument for a negative `decimals`.
 std::string FormatPdfNumber(float value, int decimals);
 std::string FormatPdfNumber(double value, int decimals);
 std::string FormatPdfNumber(std::int64_t value, int decimals = 0);

@@ -45,8 +45,8 @@ public:
     }
 
     void Page(int n, const std::vector<std::string>& content) {
-        Object(n, {"<<\r/Type /Page\r/Parent 3 0 R\r/Contents " + std::to_string(n + 1) +
-                   " 0 R\r>>"});
+        Object(n,
+               {"<<\r/Type /Page\r/Parent 3 0 R\r/Contents " + std::to_string(n + 1) + " 0 R\r>>"});
         std::vector<std::string> stream = {"<< /Length " + std::to_string(n + 2) +
                                            " 0 R >>\rstream"};
         std::size_t length = 0;
@@ -173,8 +173,7 @@ TEST_F(GoldenDocument, FirstFontObject) {
 
     ExpectedDocument expected;
     AddArialRegular(expected);
-    ExpectFile(expected.Finish("<<\r/Font <<\r/Fn1 5 0 R \r>>\r/ProcSet [/PDF /Text ]\r>>", 0,
-                               ""));
+    ExpectFile(expected.Finish("<<\r/Font <<\r/Fn1 5 0 R \r>>\r/ProcSet [/PDF /Text ]\r>>", 0, ""));
 }
 
 // The calendar's set-up: centimetres, A4, no margin, portrait.
@@ -200,8 +199,8 @@ TEST_F(GoldenDocument, PageWithLineRectangleAndText) {
     expected.Page(7, {"28.346 28.346 m", "141.732 28.346 l", "S", "n",
                       "56.693 85.039 113.386 42.52 re", "S", "BT", "/Fn1 12 Tf",
                       "283.465 566.929 Td", "(Gennaio) Tj", "ET"});
-    ExpectFile(expected.Finish("<<\r/Font <<\r/Fn1 5 0 R \r>>\r/ProcSet [/PDF /Text ]\r>>", 1,
-                               "7 0 R "));
+    ExpectFile(
+        expected.Finish("<<\r/Font <<\r/Fn1 5 0 R \r>>\r/ProcSet [/PDF /Text ]\r>>", 1, "7 0 R "));
 }
 
 // Inches on Letter paper with a one-inch margin, turned to landscape.

@@ -32,8 +32,8 @@ inline fs::path TestFolder() {
             c = '_';
         }
     }
-    const fs::path folder = fs::path(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") /
-                            "almarion-pdf-tests" / name;
+    const fs::path folder =
+        fs::path(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") / "almarion-pdf-tests" / name;
     fs::remove_all(folder);
     fs::create_directories(folder);
     return folder;
@@ -64,8 +64,8 @@ inline std::vector<std::string> SplitCrLf(const std::string& text) {
 
 // qpdf's structural check of a finished document ("No syntax or stream encoding errors").
 inline ::testing::AssertionResult PassesQpdfCheck(const fs::path& pdf) {
-    const std::string command = "qpdf --check '" + pdf.string() + "' > '" + pdf.string() +
-                                ".qpdf.txt' 2>&1";
+    const std::string command =
+        "qpdf --check '" + pdf.string() + "' > '" + pdf.string() + ".qpdf.txt' 2>&1";
     const int status = std::system(command.c_str());
     if (status == 0) {
         return ::testing::AssertionSuccess();
@@ -99,9 +99,9 @@ inline std::string FirstStream(const std::string& document) {
 
 // Writes a one-page A4 document whose page content is drawn by `draw` (after `setup`,
 // which may load fonts), checks it with qpdf and returns the page's content lines.
-inline std::vector<std::string>
-PageLines(const std::function<void(clsPaginor&)>& draw,
-          const std::function<void(clsPaginor&)>& setup = [](clsPaginor&) {}) {
+inline std::vector<std::string> PageLines(
+    const std::function<void(clsPaginor&)>& draw,
+    const std::function<void(clsPaginor&)>& setup = [](clsPaginor&) {}) {
     const fs::path file = TestFolder() / "page.pdf";
     {
         clsPaginor pdf;
