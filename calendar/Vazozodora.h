@@ -31,10 +31,15 @@ using ViewerLauncher = std::function<bool(const std::string& path, std::string* 
 
 // What a job takes from outside the calendar.
 struct CalendarJobEnvironment {
-    std::string outputFolder; // ends with "/", or "" for the working folder
-    std::string shiftFile;    // the shift file to read when chkTurno is on ("" = none)
-    ViewerLauncher launchViewer;
+    std::string outputFolder;    // ends with "/", or "" for the working folder
+    std::string shiftFile;       // the shift file to read when chkTurno is on ("" = none)
+    ViewerLauncher launchViewer; // empty: the finished file is not handed to a viewer
+    std::string outputPath;      // when not empty, the file to write instead of
+                                 // outputFolder + "Almarion.pdf"
 };
+
+// The file a job with `environment` writes.
+std::string CalendarOutputPath(const CalendarJobEnvironment& environment);
 
 // The program's real ones: the private temporary folder, the usual shift file, xdg-open.
 CalendarJobEnvironment DefaultCalendarJobEnvironment();
@@ -44,10 +49,9 @@ struct CalendarJobResult {
     std::string outputPath;     // where it was (to be) written
     bool shiftUnusable = false; // chkTurno was on but the shift file gave no cycle
     bool viewerStarted = false;
-    std::string error;          // the cause when !written, or why no viewer started
+    std::string error; // the cause when !written, or why no viewer started
 };
 
-CalendarJobResult CreateCalendar(std::int16_t year,
-                                 CalendarOptions& options = SharedCalendarOptions(),
-                                 const CalendarJobEnvironment& environment =
-                                     DefaultCalendarJobEnvironment());
+CalendarJobResult
+CreateCalendar(std::int16_t year, CalendarOptions& options = SharedCalendarOptions(),
+               const CalendarJobEnvironment& environment = DefaultCalendarJobEnvironment());

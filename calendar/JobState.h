@@ -1,0 +1,37 @@
+#pragma once
+// What one calendar job carries from page to page: the output path, the running day and
+// week counters, the shift position, Easter, the layout offsets and the zodiac text.
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct JobState {
+    std::string OutputPath;      // folder + "Almarion.pdf", or the path asked for
+    std::int16_t DaysInYear = 0; // 365 or 366
+    std::int16_t DayOfYear = 0;  // ordinal of the day row last drawn, across all pages
+    std::int16_t WeekCount = 0;  // Mondays drawn so far (only with chkProgressivi)
+    std::chrono::year_month_day EasterSunday{};
+    std::chrono::year_month_day EasterMonday{};
+    std::int16_t ShiftIndex = 0; // 1-based position in ShiftEntries, wraps after ShiftLast
+    std::int16_t ShiftLast = 0;  // number of fields - 2
+    std::vector<std::string> ShiftEntries;
+    double SideOffset = 0;      // cm: 1.0 without side columns
+    double MoonOffset = 0;      // cm: 1.45 without day-of-year numbers
+    std::string ZodiacText;     // kept from row to row and page to page
+    std::int32_t TextColor = 0; // the job's text colour: black unless colour printing
+};
+
+// Packed colours of the page (red + 256 green + 65536 blue).
+inline constexpr std::int32_t PackRgb(std::int32_t red, std::int32_t green, std::int32_t blue) {
+    return red + 256 * green + 65536 * blue;
+}
+inline constexpr std::int32_t kBlack = PackRgb(0, 0, 0);
+inline constexpr std::int32_t kWhite = PackRgb(255, 255, 255);
+inline constexpr std::int32_t kRed = PackRgb(255, 0, 0);
+inline constexpr std::int32_t kShadowGrey = PackRgb(192, 192, 192);  // 3-D text shadow
+inline constexpr std::int32_t kRuleGrey = PackRgb(160, 160, 160);    // row rules, divider
+inline constexpr std::int32_t kBoxGrey = PackRgb(220, 220, 220);     // red day, no colour
+inline constexpr std::int32_t kVersionGrey = PackRgb(130, 130, 130); // version line
+inline constexpr std::int32_t kSunsetRed = PackRgb(245, 0, 0);

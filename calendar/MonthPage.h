@@ -1,0 +1,31 @@
+#pragma once
+// One month page of the wall calendar: title, day grid, foot, side columns, sun and notes
+// boxes. Coordinates are centimetres from the lower-left corner of the A4 page.
+
+#include "JobState.h"
+#include "Vazozodora.h"
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+class clsPaginor;
+
+// Draws the page of (year, month) onto the page just begun; advances DayOfYear, WeekCount,
+// ShiftIndex and ZodiacText for the next page.
+void DrawMonthPage(clsPaginor& pdf, std::int16_t year, unsigned month,
+                   const CalendarOptions& options, JobState& state);
+
+// The previous and the next month in narrow columns at the page's edges. Fill black on entry.
+void DrawSideColumn(clsPaginor& pdf, std::chrono::year_month_day previousFirst,
+                    std::chrono::year_month_day nextFirst, const CalendarOptions& options,
+                    const JobState& state);
+
+// Sunrise and sunset symbols and times, and the clock-time label, at the lower right.
+void DrawSunBox(clsPaginor& pdf, unsigned month, const CalendarOptions& options);
+
+// "Ricorda..." and the month's notes at the lower left; nothing for a month without notes.
+void DrawNotesBox(clsPaginor& pdf, unsigned month);
+
+// "Almarion (Vers.1.2.0)" and the credit text.
+std::string VersionLine();

@@ -1,0 +1,242 @@
+#include "Vazozodora.h"
+
+#include "DayNumbering.h"
+#include "Generic.h"
+#include "Holidays.h"
+#include "JobState.h"
+#include "MessageHook.h"
+#include "MonthPage.h"
+#include "ShellOpen.h"
+#include "ShiftCycle.h"
+#include "clsPaginor.h"
+
+#include <cstdint>
+#include <exception>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+namespace chr = std::chrono;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The system's cause in Italian where it is one the person can act on, else "".
+std::string ItalianCause(std::error_code code) {
+    if (code.category() == std::generic_category() || code.category() == std::system_category()) {
+        switch (static_cast<std::errc>(code.value())) {
+        case std::errc::no_space_on_device:
+            return "disco pieno";
+        case std::errc::no_such_file_or_directory:
+            return "file o cartella inesistente";
+        case std::errc::not_a_directory:
+            return "il percorso non è una cartella";
+        case std::errc::is_a_directory:
+            return "il percorso è una cartella";
+        case std::errc::permission_denied:
+        case std::errc::operation_not_permitted:
+            return "accesso negato";
+        case std::errc::read_only_file_system:
+            return "file system di sola lettura";
+        case std::errc::io_error:
+            return "errore di lettura o scrittura sul disco";
+        case std::errc::file_too_large:
+            return "file troppo grande";
+        case std::errc::filename_too_long:
+            return "nome del file troppo lungo";
+        default:
+            break;
+        }
+    }
+    return {};
+}
+
+std::string CauseText(std::error_code code) {
+    std::string text = ItalianCause(code);
+    return text.empty() ? code.message() : text;
+}
+
+// Why the file could not be created, found out from its folder after the fact: the writer
+// turns every failure of InitPDFFile into `false` and keeps the cause to itself.
+std::string InitFailureCause(const std::string& path) {
+    fs::path folder = fs::path(path).parent_path();
+    if (folder.empty()) {
+        folder = ".";
+    }
+    std::error_code ec;
+    const fs::file_status status = fs::status(folder, ec);
+    if (status.type() == fs::file_type::not_found) {
+        return "la cartella " + folder.string() + " non esiste";
+    }
+    if (ec) {
+        return CauseText(ec);
+    }
+    if (!fs::is_directory(status)) {
+        return folder.string() + " non è una cartella";
+    }
+    const fs::space_info space = fs::space(folder, ec);
+    if (!ec && space.available == 0) {
+        return CauseText(std::make_error_code(std::errc::no_space_on_device));
+    }
+    return "impossibile creare un file nella cartella " + folder.string();
+}
+
+// InitPDFFile, telling apart the failure the writer reports itself (access denied: its own
+// message has been shown) from the ones it keeps silent about.
+enum class InitOutcome { Opened, WriterReported, Failed };
+
+InitOutcome OpenDocument(clsPaginor& pdf, std::string path) {
+    bool writerSpoke = false;
+    MessageHook previous = SetMessageHook({});
+    SetMessageHook([&writerSpoke, &previous](const std::string& text, MessageIcon icon) {
+        writerSpoke = true;
+        if (previous) {
+            previous(text, icon);
+        }
+    });
+    bool opened = false;
+    try {
+        opened = pdf.InitPDFFile(path);
+    } catch (...) {
+        SetMessageHook(std::move(previous));
+        throw;
+    }
+    SetMessageHook(std::move(previous));
+    if (opened) {
+        return InitOutcome::Opened;
+    }
+    return writerSpoke ? InitOutcome::WriterReported : InitOutcome::Failed;
+}
+
+void ReportFailure(CalendarJobResult& result, const std::string& cause) {
+    result.written = false;
+    result.error = cause;
+    ShowMessage("Impossibile scrivere il calendario " + result.outputPath + ": " + cause + ".",
+                MessageIcon::Error);
+}
+
+// The shift cycle of the job; false when it gives no usable cycle.
+bool LoadJobShiftCycle(const std::string& shiftFile, JobState& state) {
+    ShiftCycle cycle = shiftFile.empty() ? ShiftCycle{} : LoadShiftCycle(shiftFile);
+    const std::size_t fields = cycle.ShiftEntries.size();
+    if (fields < 3 || fields - 2 > static_cast<std::size_t>(INT16_MAX)) {
+        return false;
+    }
+    state.ShiftLast = static_cast<std::int16_t>(fields - 2);
+    if (cycle.ShiftStart < 1 || cycle.ShiftStart > state.ShiftLast) {
+        return false;
+    }
+    state.ShiftEntries = std::move(cycle.ShiftEntries);
+    state.ShiftIndex = cycle.ShiftStart;
+    return true;
+}
+
+} // namespace
+
+CalendarOptions& SharedCalendarOptions() {
+    static CalendarOptions options;
+    return options;
+}
+
+std::string CalendarOutputPath(const CalendarJobEnvironment& environment) {
+    if (!environment.outputPath.empty()) {
+        return environment.outputPath;
+    }
+    return environment.outputFolder + "Almarion" + ".pdf";
+}
+
+CalendarJobEnvironment DefaultCalendarJobEnvironment() {
+    CalendarJobEnvironment environment;
+    environment.outputFolder = TempFolderPath();
+    environment.shiftFile = ShiftFilePath();
+    environment.launchViewer = [](const std::string& path, std::string* error) {
+        return OpenWithDefaultHandler(path, error);
+    };
+    return environment;
+}
+
+CalendarJobResult CreateCalendar(std::int16_t year, CalendarOptions& options,
+                                 const CalendarJobEnvironment& environment) {
+    CalendarJobResult result;
+    JobState state;
+    state.OutputPath = CalendarOutputPath(environment);
+    result.outputPath = state.OutputPath;
+
+    if (!IsUsableYear(year)) {
+        ReportFailure(result, "l'anno " + std::to_string(year) +
+                                  " non è utilizzabile (sono ammessi gli anni da " +
+                                  std::to_string(kFirstUsableYear) + " a " +
+                                  std::to_string(kLastUsableYear) + ")");
+        return result;
+    }
+
+    state.TextColor = options.chkPrintColor ? options.TextColor : kBlackTextColor;
+    state.MoonOffset = options.chkProgressivi ? 0.0 : 1.45;
+    state.SideOffset = options.chkPrintMese_P_S ? 0.0 : 1.0;
+
+    if (options.chkTurno && !LoadJobShiftCycle(environment.shiftFile, state)) {
+        options.chkTurno = false;
+        result.shiftUnusable = true;
+    }
+
+    state.DaysInYear = DaysInYear(year);
+    state.EasterSunday = ComputeEaster(year);
+    state.EasterMonday = chr::year_month_day{chr::sys_days{state.EasterSunday} + chr::days{1}};
+    state.DayOfYear = 0;
+    state.WeekCount = 0;
+
+    try {
+        clsPaginor pdf;
+        pdf.Title("Almarion");
+        pdf.ScaleMode(3);
+        pdf.PaperSize(0);
+        pdf.Margin(0);
+        pdf.Orientation(0);
+        switch (OpenDocument(pdf, state.OutputPath)) {
+        case InitOutcome::Opened:
+            break;
+        case InitOutcome::WriterReported:
+            result.error = CauseText(std::make_error_code(std::errc::permission_denied));
+            return result;
+        case InitOutcome::Failed:
+            ReportFailure(result, InitFailureCause(state.OutputPath));
+            return result;
+        }
+
+        pdf.LoadFont("Fn1", "Arial", 0);
+        pdf.LoadFont("Fn3", "Arial", 1);
+        pdf.LoadFont("Fn4", "Arial", 2);
+        for (unsigned month = 1; month <= 12; ++month) {
+            pdf.BeginPage();
+            DrawMonthPage(pdf, year, month, options, state);
+            pdf.EndPage();
+        }
+        pdf.ClosePDFFile();
+    } catch (const std::system_error& e) {
+        const std::string cause = ItalianCause(e.code());
+        ReportFailure(result, cause.empty() ? std::string(e.what()) : cause);
+        return result;
+    } catch (const std::exception& e) {
+        ReportFailure(result, e.what());
+        return result;
+    }
+    result.written = true;
+    state.ShiftEntries.clear();
+
+    if (environment.launchViewer) {
+        std::error_code ec;
+        const fs::path absolute = fs::absolute(state.OutputPath, ec);
+        std::string cause;
+        result.viewerStarted =
+            environment.launchViewer(ec ? state.OutputPath : absolute.string(), &cause);
+        if (!result.viewerStarted) {
+            result.error = cause;
+            ShowMessage("Non è stato possibile avviare il programma di visualizzazione dei PDF: "
+                        "il calendario è stato salvato in " +
+                            (ec ? state.OutputPath : absolute.string()) +
+                            " e si può aprire a mano.",
+                        MessageIcon::Error);
+        }
+    }
+    return result;
+}

@@ -1,0 +1,117 @@
+#include "Cli.h"
+
+#include "CliOptions.h"
+#include "DayNumbering.h"
+#include "Generic.h"
+#include "MessageHook.h"
+
+#include <ctime>
+#include <utility>
+
+namespace {
+
+constexpr const char* kProgram = "almarion-cli: ";
+
+// Lines of a message are joined with CR LF for the message boxes; a terminal wants LF.
+std::string TerminalText(std::string text) {
+    std::string result;
+    result.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            continue;
+        }
+        result += text[i];
+    }
+    return result;
+}
+
+// Installs a hook that prints to `err` for the lifetime of the object.
+class StderrMessages {
+public:
+    explicit StderrMessages(std::ostream& err)
+        : previous_(SetMessageHook([this, &err](const std::string& text, MessageIcon) {
+              err << kProgram << TerminalText(text) << '\n';
+              shown_ = true;
+          })) {}
+    ~StderrMessages() { SetMessageHook(std::move(previous_)); }
+    StderrMessages(const StderrMessages&) = delete;
+    StderrMessages& operator=(const StderrMessages&) = delete;
+    bool Shown() const { return shown_; }
+
+private:
+    bool shown_ = false;
+    MessageHook previous_;
+};
+
+} // namespace
+
+long long CurrentYear() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    if (const std::tm* t = std::localtime(&now)) {
+        local = *t;
+    }
+    return local.tm_year + 1900LL;
+}
+
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+           const ViewerLauncher& openViewer) {
+    const CliParseResult parsed = ParseCliArguments(args);
+    if (!parsed.ok) {
+        err << kProgram << parsed.error << '\n';
+        return kExitBadArgument;
+    }
+    const CliRequest& request = parsed.request;
+    if (request.action == CliRequest::Action::Help) {
+        out << CliHelpText();
+        return kExitWritten;
+    }
+    if (request.action == CliRequest::Action::Version) {
+        out << CliVersionText();
+        return kExitWritten;
+    }
+
+    const long long year = request.year ? *request.year : CurrentYear();
+    if (!IsUsableYear(year)) {
+        err << kProgram << "anno non utilizzabile: " << year << " (sono ammessi gli anni da "
+            << kFirstUsableYear << " a " << kLastUsableYear << ")\n";
+        return kExitBadArgument;
+    }
+
+    CalendarJobEnvironment environment;
+    if (request.outputPath.empty()) {
+        environment.outputFolder = TempFolderPath();
+    } else {
+        environment.outputPath = request.outputPath;
+    }
+    if (request.shift) {
+        environment.shiftFile = request.shiftFile.empty() ? ShiftFilePath() : request.shiftFile;
+    }
+    if (request.open) {
+        environment.launchViewer = openViewer;
+    }
+
+    CalendarOptions options = request.options;
+    StderrMessages messages(err);
+    const CalendarJobResult result =
+        CreateCalendar(static_cast<std::int16_t>(year), options, environment);
+
+    if (result.shiftUnusable) {
+        if (environment.shiftFile.empty()) {
+            err << kProgram << "nota: nessun file Turno.txt nella cartella del programma né in "
+                << ConfigFolderPath() << "; il calendario è scritto senza turni\n";
+        } else {
+            err << kProgram << "nota: il file dei turni " << environment.shiftFile
+                << " non è utilizzabile; il calendario è scritto senza turni\n";
+        }
+    }
+    if (!result.written) {
+        if (!messages.Shown()) {
+            err << kProgram << "impossibile scrivere il calendario " << result.outputPath << ": "
+                << result.error << '\n';
+        }
+        return kExitNotWritten;
+    }
+    out << result.outputPath << '\n';
+    return kExitWritten;
+}

@@ -1,0 +1,192 @@
+#include "CliOptions.h"
+
+#include "DayNumbering.h"
+
+#include <charconv>
+#include <string_view>
+
+namespace {
+
+// Switches that turn one option off or choose the text colour.
+struct Switch {
+    std::string_view name;
+    void (*apply)(CalendarOptions&);
+};
+
+constexpr Switch kSwitches[] = {
+    {"--blue", [](CalendarOptions& o) { o.TextColor = kBlueTextColor; }},
+    {"--no-color", [](CalendarOptions& o) { o.chkPrintColor = false; }},
+    {"--no-side-months", [](CalendarOptions& o) { o.chkPrintMese_P_S = false; }},
+    {"--no-day-numbers", [](CalendarOptions& o) { o.chkProgressivi = false; }},
+    {"--no-3d", [](CalendarOptions& o) { o.chkTesto3D = false; }},
+    {"--no-zodiac", [](CalendarOptions& o) { o.chkZodiaco = false; }},
+    {"--no-ephemerides", [](CalendarOptions& o) { o.chkFasiSoleLuna = false; }},
+    {"--no-notes", [](CalendarOptions& o) { o.chkNote = false; }},
+};
+
+CliParseResult Failure(std::string error) {
+    CliParseResult result;
+    result.error = std::move(error);
+    return result;
+}
+
+std::string HelpHint() {
+    return " (vedere almarion-cli --help)";
+}
+
+} // namespace
+
+CalendarOptions StartUpCalendarOptions() {
+    CalendarOptions options;
+    options.chkProgressivi = true;
+    options.chkPrintMese_P_S = true;
+    options.chkPrintColor = true;
+    options.chkNote = true;
+    options.chkZodiaco = true;
+    options.chkFasiSoleLuna = true;
+    options.chkTesto3D = true;
+    options.chkTurno = false;
+    options.TextColor = kBlackTextColor;
+    return options;
+}
+
+std::optional<long long> ParseYear(const std::string& text) {
+    long long value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error == std::errc::invalid_argument || stop != end) {
+        return std::nullopt;
+    }
+    if (error == std::errc::result_out_of_range) {
+        return text[0] == '-' ? INT64_MIN : INT64_MAX; // a number, far outside the range
+    }
+    return value;
+}
+
+CliParseResult ParseCliArguments(const std::vector<std::string>& args) {
+    CliParseResult result;
+    CliRequest& request = result.request;
+    request.options = StartUpCalendarOptions();
+    bool optionsEnded = false;
+
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        const bool negativeNumber =
+            arg.size() > 1 && arg[0] == '-' && arg[1] >= '0' && arg[1] <= '9';
+        if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-" || negativeNumber) {
+            if (request.year) {
+                return Failure("argomento in più: " + arg + HelpHint());
+            }
+            request.year = ParseYear(arg);
+            if (!request.year) {
+                return Failure("anno non valido: " + arg + " (sono ammessi gli anni da " +
+                               std::to_string(kFirstUsableYear) + " a " +
+                               std::to_string(kLastUsableYear) + ")");
+            }
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (arg == "-h" || arg == "--help") {
+            request.action = CliRequest::Action::Help;
+            return {true, request, {}};
+        }
+        if (arg == "--version") {
+            request.action = CliRequest::Action::Version;
+            return {true, request, {}};
+        }
+
+        // Options with a file: "-o FILE", "-oFILE", "--output FILE", "--output=FILE".
+        std::string_view name = arg;
+        std::optional<std::string> value;
+        if (const auto eq = name.find('='); name.starts_with("--") && eq != std::string::npos) {
+            value = std::string(name.substr(eq + 1));
+            name = name.substr(0, eq);
+        } else if (name.starts_with("-o") && name.size() > 2 && !name.starts_with("--")) {
+            value = std::string(name.substr(2));
+            name = "-o";
+        }
+        if (name == "-o" || name == "--output" || name == "--turno") {
+            if (!value) {
+                if (i + 1 >= args.size()) {
+                    return Failure("all'opzione " + std::string(name) + " manca il nome del file" +
+                                   HelpHint());
+                }
+                value = args[++i];
+            }
+            if (value->empty()) {
+                return Failure("all'opzione " + std::string(name) + " manca il nome del file" +
+                               HelpHint());
+            }
+            if (name == "--turno") {
+                request.shift = true;
+                request.shiftFile = *value;
+            } else {
+                request.outputPath = *value;
+            }
+            continue;
+        }
+        if (value) {
+            return Failure("l'opzione " + std::string(name) + " non accetta valori" + HelpHint());
+        }
+        if (arg == "--shift") {
+            request.shift = true;
+            continue;
+        }
+        if (arg == "--open") {
+            request.open = true;
+            continue;
+        }
+        bool known = false;
+        for (const Switch& s : kSwitches) {
+            if (arg == s.name) {
+                s.apply(request.options);
+                known = true;
+            }
+        }
+        if (!known) {
+            return Failure("opzione sconosciuta: " + arg + HelpHint());
+        }
+    }
+    request.options.chkTurno = request.shift;
+    result.ok = true;
+    return result;
+}
+
+std::string CliHelpText() {
+    return "Uso: almarion-cli [OPZIONI] [ANNO]\n"
+           "Scrive il calendario da parete dell'ANNO in un file PDF, una pagina A4 per mese.\n"
+           "Senza ANNO scrive quello dell'anno in corso. Sono ammessi gli anni da " +
+           std::to_string(kFirstUsableYear) + " a " + std::to_string(kLastUsableYear) +
+           ".\n"
+           "\n"
+           "Opzioni:\n"
+           "  -o, --output FILE    scrive il calendario in FILE (senza questa opzione:\n"
+           "                       Almarion.pdf nella cartella temporanea del programma)\n"
+           "      --blue           testo in blu invece che in nero\n"
+           "      --no-color       stampa in bianco e nero (il testo resta nero)\n"
+           "      --no-side-months senza le colonne laterali con il mese precedente e il\n"
+           "                       successivo\n"
+           "      --no-day-numbers senza i numeri progressivi dei giorni e delle settimane\n"
+           "      --no-3d          testo senza effetto tridimensionale\n"
+           "      --no-zodiac      senza il nome del periodo zodiacale\n"
+           "      --no-ephemerides senza le fasi lunari e gli orari di alba e tramonto\n"
+           "      --no-notes       senza le note a fine pagina\n"
+           "      --shift          stampa il turno del file Turno.txt abituale (cartella del\n"
+           "                       programma, altrimenti ~/.config/almarion/)\n"
+           "      --turno FILE     stampa il turno del file FILE\n"
+           "      --open           apre il calendario finito con il visualizzatore di PDF\n"
+           "  -h, --help           mostra questo aiuto ed esce\n"
+           "      --version        mostra la versione ed esce\n"
+           "\n"
+           "Stato d'uscita: 0 calendario scritto (viene stampato il percorso del file),\n"
+           "1 file non scrivibile, 2 argomento o anno non validi.\n";
+}
+
+std::string CliVersionText() {
+    return "almarion-cli (Almarion) " + std::to_string(ALMARION_VERSION_MAJOR) + "." +
+           std::to_string(ALMARION_VERSION_MINOR) + "." +
+           std::to_string(ALMARION_VERSION_REVISION) + "\n";
+}

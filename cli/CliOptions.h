@@ -1,0 +1,37 @@
+#pragma once
+// The command line of almarion-cli: `almarion-cli [OPTIONS] [YEAR]`.
+
+#include "Vazozodora.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct CliRequest {
+    enum class Action { Write, Help, Version };
+    Action action = Action::Write;
+    std::optional<long long> year; // none: the current year
+    CalendarOptions options;       // the main window's start-up states unless changed
+    std::string outputPath;        // -o; "" for the temporary folder's "Almarion.pdf"
+    bool shift = false;            // --shift or --turno
+    std::string shiftFile;         // --turno FILE; "" for the usual shift file
+    bool open = false;             // --open
+};
+
+struct CliParseResult {
+    bool ok = false;
+    CliRequest request;
+    std::string error; // one Italian line when !ok
+};
+
+// The options of the window's start-up: every option on but the shift cycle, black text.
+CalendarOptions StartUpCalendarOptions();
+
+// `args` without the program name.
+CliParseResult ParseCliArguments(const std::vector<std::string>& args);
+
+// The year argument; none when it is not a plain decimal number.
+std::optional<long long> ParseYear(const std::string& text);
+
+std::string CliHelpText();
+std::string CliVersionText();
