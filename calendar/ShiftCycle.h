@@ -11,8 +11,9 @@
 // Larger files are refused unread.
 inline constexpr std::size_t kMaxShiftFileBytes = 1024 * 1024;
 
-// The last position a 16-bit shift position can reach; a cycle with more entries is refused.
-inline constexpr int kMaxShiftPositions = 32767;
+// The longest cycle accepted: a 16-bit position must also hold the last position + 1, the
+// value it passes through before it continues at 1.
+inline constexpr int kMaxShiftPositions = 32766;
 
 struct ShiftCycle {
     std::vector<std::string> ShiftEntries; // all fields 0 .. n, UTF-8; empty without a cycle

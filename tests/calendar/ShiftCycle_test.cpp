@@ -178,10 +178,11 @@ TEST(ParseShiftCycle, PositionsUpToTheSixteenBitLimit) {
         }
         return content;
     };
-    const ShiftCycle largest = ParseShiftCycle(cycleOf(32767, 32767));
-    EXPECT_EQ(largest.ShiftStart, 32767);
-    EXPECT_EQ(largest.ShiftEntries.size(), 32769u);
-    ExpectNoCycle(ParseShiftCycle(cycleOf(32768, 1)), "32768 entries");
+    // The position passes last + 1 before it continues at 1, so the last one is 32766.
+    const ShiftCycle largest = ParseShiftCycle(cycleOf(32766, 32766));
+    EXPECT_EQ(largest.ShiftStart, 32766);
+    EXPECT_EQ(largest.ShiftEntries.size(), 32768u);
+    ExpectNoCycle(ParseShiftCycle(cycleOf(32767, 1)), "32767 entries");
     ExpectNoCycle(ParseShiftCycle(std::string(kMaxShiftFileBytes, ';')), "a file of separators");
 }
 
