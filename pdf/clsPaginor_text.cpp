@@ -43,6 +43,14 @@ std::size_t FindIgnoringCase(std::string_view haystack, std::string_view needle)
     return std::string_view::npos;
 }
 
+bool IsAscii(std::string_view text) {
+    unsigned char all = 0;
+    for (const char c : text) {
+        all |= static_cast<unsigned char>(c);
+    }
+    return all < 0x80;
+}
+
 } // namespace
 
 // Fonts.
@@ -151,7 +159,12 @@ float clsPaginor::Length(const std::string& Phrase, const std::string& FontName,
     }
     const FontMetricsEntry& font = FontMetrics_[static_cast<std::size_t>(k - 1)];
 
-    const std::string text = Utf8ToWindows1252(Phrase);
+    std::string converted;
+    std::string_view text = Phrase;
+    if (!IsAscii(Phrase)) {
+        converted = Utf8ToWindows1252(Phrase);
+        text = converted;
+    }
     float sum = 0;
     float spaces = 0;
     for (const char ch : text) {
