@@ -218,4 +218,39 @@ TEST_F(GoldenDocument, BoxesInPointsAndRotation) {
                                "/MediaBox [0 0 612 792]\r/CropBox [72 72 540 720]\r/Rotate 90"));
 }
 
+// Sizes given in centimetres are converted when they are set; an unknown paper code keeps
+// the size, and an unknown unit turns every length into 0.
+TEST_F(GoldenDocument, PageSetupUnits) {
+    {
+        clsPaginor pdf;
+        pdf.ScaleMode(3);
+        pdf.PaperWidth(21);
+        pdf.PaperHeight(29.7f);
+        pdf.PaperSize(9);
+        pdf.Margin(0.5f);
+        ASSERT_TRUE(pdf.InitPDFFile(File_));
+        pdf.ClosePDFFile();
+        ExpectedDocument expected;
+        ExpectFile(expected.Finish("<<\r/ProcSet [/PDF /Text ]\r>>", 0, "",
+                                   "/MediaBox [0 0 595.276 841.89]\r"
+                                   "/CropBox [14.173 14.173 581.102 827.717]\r"));
+    }
+    {
+        clsPaginor pdf;
+        pdf.ScaleMode(7);
+        pdf.Margin(1);
+        pdf.PaperWidth(21);
+        ASSERT_TRUE(pdf.InitPDFFile(File_));
+        pdf.BeginPage();
+        pdf.LineTo(5, 5);
+        pdf.EndPage();
+        pdf.ClosePDFFile();
+        ExpectedDocument expected;
+        expected.Page(5, {"0 0 l", "S"});
+        const std::string bytes = expected.Finish("<<\r/ProcSet [/PDF /Text ]\r>>", 1, "5 0 R ",
+                                                  "/MediaBox [0 0 0 842]\r/CropBox [0 0 0 842]\r");
+        ExpectFile(bytes);
+    }
+}
+
 } // namespace
