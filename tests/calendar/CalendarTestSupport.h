@@ -64,8 +64,9 @@ struct ProcessResult {
     std::string err;
 };
 
-// Runs `argv` (argv[0] looked up on PATH) with `extraEnv` ("NAME=value") added to the
-// environment; standard output and error are collected through files in `scratch`.
+// Runs `argv` (argv[0] looked up on PATH) with `extraEnv` ("NAME=value") added to, or
+// replacing in, the environment; standard output and error are collected through files in
+// `scratch`.
 inline ProcessResult RunProcess(const std::vector<std::string>& argv, const fs::path& scratch,
                                 const std::vector<std::string>& extraEnv = {}) {
     static int runs = 0;
@@ -88,7 +89,15 @@ inline ProcessResult RunProcess(const std::vector<std::string>& argv, const fs::
     args.push_back(nullptr);
     std::vector<std::string> envStrings;
     for (char** e = environ; *e; ++e) {
-        envStrings.emplace_back(*e);
+        const std::string entry = *e;
+        const std::string name = entry.substr(0, entry.find('=') + 1);
+        bool replaced = false;
+        for (const auto& extra : extraEnv) {
+            replaced = replaced || extra.starts_with(name);
+        }
+        if (!replaced) {
+            envStrings.push_back(entry);
+        }
     }
     envStrings.insert(envStrings.end(), extraEnv.begin(), extraEnv.end());
     std::vector<char*> env;

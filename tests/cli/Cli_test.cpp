@@ -1,0 +1,265 @@
+#include "../calendar/CalendarTestSupport.h"
+
+#include "Cli.h"
+#include "CliOptions.h"
+#include "MessageHook.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+using namespace calendartest;
+
+namespace {
+
+// ---------------------------------------------------------------------------------------
+// The command line
+
+TEST(CliArguments, DefaultsAreTheWindowsStartUp) {
+    const CliParseResult parsed = ParseCliArguments({});
+    ASSERT_TRUE(parsed.ok);
+    const CalendarOptions& o = parsed.request.options;
+    EXPECT_TRUE(o.chkFasiSoleLuna && o.chkNote && o.chkPrintColor && o.chkPrintMese_P_S &&
+                o.chkProgressivi && o.chkTesto3D && o.chkZodiaco);
+    EXPECT_FALSE(o.chkTurno);
+    EXPECT_EQ(o.TextColor, kBlackTextColor);
+    EXPECT_FALSE(parsed.request.year);
+    EXPECT_EQ(parsed.request.outputPath, "");
+    EXPECT_FALSE(parsed.request.open);
+}
+
+TEST(CliArguments, EachSwitchChangesItsOption) {
+    struct Case {
+        const char* arg;
+        bool CalendarOptions::*flag; // switched off, or null for the colour
+    };
+    const Case cases[] = {
+        {"--no-color", &CalendarOptions::chkPrintColor},
+        {"--no-side-months", &CalendarOptions::chkPrintMese_P_S},
+        {"--no-day-numbers", &CalendarOptions::chkProgressivi},
+        {"--no-3d", &CalendarOptions::chkTesto3D},
+        {"--no-zodiac", &CalendarOptions::chkZodiaco},
+        {"--no-ephemerides", &CalendarOptions::chkFasiSoleLuna},
+        {"--no-notes", &CalendarOptions::chkNote},
+    };
+    const CalendarOptions defaults = StartUpCalendarOptions();
+    for (const Case& c : cases) {
+        const CliParseResult parsed = ParseCliArguments({c.arg, "2008"});
+        ASSERT_TRUE(parsed.ok) << c.arg;
+        CalendarOptions expected = defaults;
+        expected.*c.flag = false;
+        const CalendarOptions& o = parsed.request.options;
+        EXPECT_EQ(o.chkFasiSoleLuna, expected.chkFasiSoleLuna) << c.arg;
+        EXPECT_EQ(o.chkNote, expected.chkNote) << c.arg;
+        EXPECT_EQ(o.chkPrintColor, expected.chkPrintColor) << c.arg;
+        EXPECT_EQ(o.chkPrintMese_P_S, expected.chkPrintMese_P_S) << c.arg;
+        EXPECT_EQ(o.chkProgressivi, expected.chkProgressivi) << c.arg;
+        EXPECT_EQ(o.chkTesto3D, expected.chkTesto3D) << c.arg;
+        EXPECT_EQ(o.chkZodiaco, expected.chkZodiaco) << c.arg;
+        EXPECT_EQ(parsed.request.year, 2008);
+    }
+    EXPECT_EQ(ParseCliArguments({"--blue"}).request.options.TextColor, kBlueTextColor);
+}
+
+TEST(CliArguments, FilesAndFlags) {
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"-o", "a b.pdf"}, {"-oa b.pdf"}, {"--output", "a b.pdf"}, {"--output=a b.pdf"}}) {
+        const CliParseResult parsed = ParseCliArguments(args);
+        ASSERT_TRUE(parsed.ok) << args[0];
+        EXPECT_EQ(parsed.request.outputPath, "a b.pdf") << args[0];
+    }
+    CliParseResult parsed = ParseCliArguments({"--turno", "t.txt", "--open", "2027"});
+    ASSERT_TRUE(parsed.ok);
+    EXPECT_TRUE(parsed.request.shift);
+    EXPECT_TRUE(parsed.request.options.chkTurno);
+    EXPECT_EQ(parsed.request.shiftFile, "t.txt");
+    EXPECT_TRUE(parsed.request.open);
+    EXPECT_EQ(parsed.request.year, 2027);
+
+    parsed = ParseCliArguments({"--shift"});
+    ASSERT_TRUE(parsed.ok);
+    EXPECT_TRUE(parsed.request.options.chkTurno);
+    EXPECT_EQ(parsed.request.shiftFile, "");
+
+    EXPECT_EQ(ParseCliArguments({"2008", "--help"}).request.action, CliRequest::Action::Help);
+    EXPECT_EQ(ParseCliArguments({"-h"}).request.action, CliRequest::Action::Help);
+    EXPECT_EQ(ParseCliArguments({"--version"}).request.action, CliRequest::Action::Version);
+}
+
+TEST(CliArguments, BadArgumentsAreRefusedWithOneLine) {
+    for (const auto& args : std::vector<std::vector<std::string>>{{"--bogus"},
+                                                                  {"-x"},
+                                                                  {"-o"},
+                                                                  {"--turno"},
+                                                                  {"--output="},
+                                                                  {"--no-notes=1"},
+                                                                  {"2008", "2009"},
+                                                                  {"duemila"},
+                                                                  {"20x8"},
+                                                                  {"2008.5"}}) {
+        const CliParseResult parsed = ParseCliArguments(args);
+        EXPECT_FALSE(parsed.ok) << args[0];
+        EXPECT_FALSE(parsed.error.empty());
+        EXPECT_EQ(parsed.error.find('\n'), std::string::npos);
+    }
+    EXPECT_NE(ParseCliArguments({"duemila"}).error.find("1583"), std::string::npos);
+}
+
+TEST(CliArguments, YearTexts) {
+    EXPECT_EQ(ParseYear("2008"), 2008);
+    EXPECT_EQ(ParseYear("-5"), -5);
+    EXPECT_FALSE(ParseYear(""));
+    EXPECT_FALSE(ParseYear(" 2008"));
+    EXPECT_FALSE(ParseYear("+2008"));
+    EXPECT_GT(*ParseYear("99999999999999999999999"), 2941); // a number, far out of range
+}
+
+// ---------------------------------------------------------------------------------------
+// Runs in this process, with a recording viewer
+
+class CliRun : public ::testing::Test {
+protected:
+    CliRun() : folder_("cli-run") {}
+    int Run(std::vector<std::string> args) {
+        out_.str("");
+        err_.str("");
+        return RunCli(args, out_, err_, [this](const std::string& path, std::string*) {
+            opened_.push_back(path);
+            return true;
+        });
+    }
+    TempFolder folder_;
+    std::ostringstream out_;
+    std::ostringstream err_;
+    std::vector<std::string> opened_;
+};
+
+TEST_F(CliRun, OpensTheViewerOnlyWhenAsked) {
+    const std::string file = (folder_.path() / "cal.pdf").string();
+    ASSERT_EQ(Run({"-o", file, "2008"}), kExitWritten);
+    EXPECT_EQ(out_.str(), file + "\n");
+    EXPECT_TRUE(opened_.empty());
+
+    ASSERT_EQ(Run({"--open", "-o", file, "2008"}), kExitWritten);
+    ASSERT_EQ(opened_.size(), 1u);
+    EXPECT_EQ(opened_[0], file);
+    EXPECT_EQ(err_.str(), "");
+}
+
+TEST_F(CliRun, MessagesOfTheCoreGoToStandardErrorOnlyWhileRunning) {
+    const std::string file = (folder_.path() / "missing" / "cal.pdf").string();
+    EXPECT_EQ(Run({"-o", file, "2008"}), kExitNotWritten);
+    const std::string err = err_.str();
+    EXPECT_NE(err.find(file), std::string::npos);
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_EQ(out_.str(), "");
+    ShowMessage("after the run", MessageIcon::Error);
+    EXPECT_EQ(err_.str().find("after the run"), std::string::npos);
+}
+
+// ---------------------------------------------------------------------------------------
+// The real tool
+
+class CliProcess : public ::testing::Test {
+protected:
+    CliProcess() : folder_("cli-process") {}
+    ProcessResult Tool(std::vector<std::string> args, std::vector<std::string> env = {}) {
+        args.insert(args.begin(), ALMARION_CLI_PATH);
+        env.push_back("TMPDIR=" + folder_.path().string());
+        return RunProcess(args, folder_.path(), env);
+    }
+    TempFolder folder_;
+};
+
+TEST_F(CliProcess, HelpAndVersion) {
+    ProcessResult r = Tool({"--help"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.out.starts_with("Uso: almarion-cli [OPZIONI] [ANNO]"));
+    for (const char* name :
+         {"-o, --output FILE", "--blue", "--no-color", "--no-side-months", "--no-day-numbers",
+          "--no-3d", "--no-zodiac", "--no-ephemerides", "--no-notes", "--shift", "--turno FILE",
+          "--open", "-h, --help", "--version", "1583", "2941"}) {
+        EXPECT_NE(r.out.find(name), std::string::npos) << name;
+    }
+    EXPECT_EQ(r.err, "");
+
+    r = Tool({"--version"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "almarion-cli (Almarion) 1.2.0\n");
+}
+
+TEST_F(CliProcess, WritesTheCurrentYearIntoTheTemporaryFolderByDefault) {
+    const ProcessResult r = Tool({});
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_FALSE(r.out.empty());
+    const fs::path written = r.out.substr(0, r.out.size() - 1);
+    EXPECT_EQ(written.filename(), "Almarion.pdf");
+    EXPECT_EQ(written.parent_path().parent_path(), folder_.path());
+    EXPECT_TRUE(QpdfCheckPasses(written));
+    EXPECT_NE(PageText(written, 1).find("GENNAIO " + std::to_string(CurrentYear())),
+              std::string::npos);
+}
+
+TEST_F(CliProcess, WritesTheGivenFileAndYear) {
+    const fs::path file = folder_.path() / "calendario 2008.pdf";
+    const ProcessResult r = Tool({"--blue", "--no-3d", "-o", file.string(), "2008"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, file.string() + "\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(QpdfCheckPasses(file));
+    EXPECT_NE(PageText(file, 12).find("DICEMBRE 2008"), std::string::npos);
+    EXPECT_NE(ReadFile(file).find("0 0 0.804 rg"), std::string::npos);
+}
+
+TEST_F(CliProcess, BadArgumentsAndYearsExitWithTwo) {
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"1582"}, {"2942"}, {"-7"}, {"abc"}, {"--bogus"}, {"-o"}}) {
+        const ProcessResult r = Tool(args);
+        EXPECT_EQ(r.status, 2) << args[0];
+        EXPECT_EQ(r.out, "") << args[0];
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+    const ProcessResult r = Tool({"1582"});
+    EXPECT_NE(r.err.find("1583"), std::string::npos);
+    EXPECT_NE(r.err.find("2941"), std::string::npos);
+    EXPECT_FALSE(fs::exists(folder_.path() / ("almarion-" + std::to_string(getuid()))));
+}
+
+TEST_F(CliProcess, UnwritableFileExitsWithOne) {
+    const fs::path file = folder_.path() / "nowhere" / "cal.pdf";
+    const ProcessResult r = Tool({"-o", file.string(), "2008"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find(file.string()), std::string::npos);
+    EXPECT_NE(r.err.find("non esiste"), std::string::npos);
+}
+
+TEST_F(CliProcess, ShiftFiles) {
+    const fs::path file = folder_.path() / "cal.pdf";
+    const fs::path turno = folder_.path() / "turno.txt";
+
+    WriteFile(turno, "0;A;B;");
+    ProcessResult r = Tool({"--turno", turno.string(), "-o", file.string(), "2008"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.err.find(turno.string()), std::string::npos);
+    EXPECT_NE(r.err.find("senza turni"), std::string::npos);
+    EXPECT_TRUE(QpdfCheckPasses(file));
+
+    // --shift reads the usual file, here the one in the configuration folder.
+    fs::create_directories(folder_.path() / "config" / "almarion");
+    WriteFile(folder_.path() / "config" / "almarion" / "Turno.txt", "1;Mattino;Sera;");
+    r = Tool({"--shift", "-o", file.string(), "2008"},
+             {"XDG_CONFIG_HOME=" + (folder_.path() / "config").string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const std::string january = PageText(file, 1);
+    EXPECT_NE(january.find("Mattino"), std::string::npos);
+    EXPECT_NE(january.find("Sera"), std::string::npos);
+
+    r = Tool({"--shift", "-o", file.string(), "2008"},
+             {"XDG_CONFIG_HOME=" + (folder_.path() / "empty").string()});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.err.find("Turno.txt"), std::string::npos);
+}
+
+} // namespace
