@@ -6,9 +6,13 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <stdexcept>
 #include <string>
+
+#include <stdlib.h>
 
 namespace {
 
@@ -92,23 +96,38 @@ TEST(FormatPdfNumber, RefusesWhatAPdfCannotHold) {
     EXPECT_THROW(FormatPdfNumber(1.5, -1), std::invalid_argument);
 }
 
+// Makes an Italian locale available: installed, or compiled from the system's locale
+// sources into the test's temporary folder (LOCPATH).
+bool UseItalianLocale() {
+    if (std::setlocale(LC_ALL, "it_IT.UTF-8") != nullptr) {
+        return true;
+    }
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string folder =
+        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/almarion-pdf-tests/locale";
+    const std::string command = "mkdir -p '" + folder + "' && localedef -i it_IT -f UTF-8 '" +
+                                folder + "/it_IT.UTF-8' > /dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) {
+        return false;
+    }
+    ::setenv("LOCPATH", folder.c_str(), 1);
+    return std::setlocale(LC_ALL, "it_IT.UTF-8") != nullptr;
+}
+
 // A locale with a decimal comma must not leak into the file.
 TEST(FormatPdfNumber, IgnoresTheProcessLocale) {
-    const char* chosen = nullptr;
-    for (const char* name : {"it_IT.UTF-8", "it_IT.utf8", "de_DE.UTF-8", "fr_FR.UTF-8"}) {
-        if (std::setlocale(LC_ALL, name) != nullptr) {
-            chosen = name;
-            break;
-        }
+    if (!UseItalianLocale()) {
+        GTEST_SKIP() << "no Italian locale available";
     }
-    if (chosen == nullptr) {
-        GTEST_SKIP() << "no locale with a decimal comma is installed";
-    }
+    char printed[16];
+    std::snprintf(printed, sizeof printed, "%.1f", 0.5);
     const std::string single = FormatPdfNumber(595.2756f, 3);
     const std::string twice = FormatPdfNumber(0.5, 3);
     std::setlocale(LC_ALL, "C");
-    EXPECT_EQ(single, "595.276") << chosen;
-    EXPECT_EQ(twice, "0.5") << chosen;
+    ::unsetenv("LOCPATH");
+    EXPECT_STREQ(printed, "0,5"); // the locale is really in force
+    EXPECT_EQ(single, "595.276");
+    EXPECT_EQ(twice, "0.5");
 }
 
 TEST(EscapeString, EscapesOnlyBackslashAndParentheses) {
