@@ -148,10 +148,11 @@ private:
     // is none.
     PdfOutputFile& Output();
     const PdfOutputFile& Output() const;
+    // One line: each value converted to points and written with 3 decimals, then `op`.
     void WriteCoordinates(std::initializer_list<float> values, std::string_view op);
 
     // State, in declaration order.
-    std::unique_ptr<PdfOutputFile> File_; // the open output; null before InitPDFFile
+    std::unique_ptr<PdfOutputFile> File_; // the open output; null when none is open
     std::string TitleText_ = "(senza titolo)";
     std::int32_t PaperSizeCode_ = 0;
     float PaperWidthPt_ = 595.2f;
