@@ -1,0 +1,90 @@
+// A whole calendar with every option on, written to a file in the temporary folder, beside a
+// plain buffered write of the same number of bytes to the same folder.
+//
+//   build/bench/almarion_bench --benchmark_filter=Calendar
+
+#include "Vazozodora.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path CalendarBenchFolder() {
+    const char* tmp = std::getenv("TMPDIR");
+    const fs::path folder =
+        fs::path(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") / "almarion-bench-calendar";
+    fs::create_directories(folder);
+    return folder;
+}
+
+CalendarOptions EveryOption() {
+    CalendarOptions o;
+    o.chkFasiSoleLuna = o.chkNote = o.chkPrintColor = o.chkPrintMese_P_S = true;
+    o.chkProgressivi = o.chkTesto3D = o.chkTurno = o.chkZodiaco = true;
+    o.TextColor = kBlueTextColor;
+    return o;
+}
+
+// Writes the 2008 calendar (a leap year) and returns its size; no viewer.
+std::uintmax_t WriteCalendar(const fs::path& folder) {
+    CalendarJobEnvironment environment;
+    environment.outputFolder = folder.string() + "/";
+    environment.shiftFile = (folder / "Turno.txt").string();
+    CalendarOptions options = EveryOption();
+    const CalendarJobResult result = CreateCalendar(2008, options, environment);
+    return result.written ? fs::file_size(result.outputPath) : 0;
+}
+
+void BM_CalendarWholeYear(benchmark::State& state) {
+    const fs::path folder = CalendarBenchFolder();
+    std::ofstream(folder / "Turno.txt") << "5;M;P;P;S;R;M;M;S;P;S;D;M;M;P;P;R;D;D;D;D;D;S;R;";
+    std::uintmax_t size = 0;
+    for (auto _ : state) {
+        size = WriteCalendar(folder);
+    }
+    if (size == 0) {
+        state.SkipWithError("the calendar was not written");
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+    state.counters["bytes"] = static_cast<double>(size);
+    fs::remove_all(folder);
+}
+BENCHMARK(BM_CalendarWholeYear)->Unit(benchmark::kMicrosecond);
+
+// The floor: the calendar's number of bytes through a plain buffered stdio write.
+void BM_CalendarPlainWriteSameBytes(benchmark::State& state) {
+    const fs::path folder = CalendarBenchFolder();
+    std::ofstream(folder / "Turno.txt") << "5;M;P;P;S;R;M;M;S;P;S;D;M;M;P;P;R;D;D;D;D;D;S;R;";
+    const std::uintmax_t size = WriteCalendar(folder);
+    const std::string file = (folder / "plain.bin").string();
+    const std::string line(30, 'x'); // about the length of a calendar content line
+    for (auto _ : state) {
+        std::FILE* out = std::fopen(file.c_str(), "wb");
+        if (out == nullptr) {
+            state.SkipWithError("cannot write the plain file");
+            break;
+        }
+        std::uintmax_t written = 0;
+        while (written + 32 <= size) {
+            std::fwrite(line.data(), 1, line.size(), out);
+            std::fwrite("\r\n", 1, 2, out);
+            written += 32;
+        }
+        std::fwrite(line.data(), 1, size - written, out);
+        std::fclose(out);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+    state.counters["bytes"] = static_cast<double>(size);
+    fs::remove_all(folder);
+}
+BENCHMARK(BM_CalendarPlainWriteSameBytes)->Unit(benchmark::kMicrosecond);
+
+} // namespace
