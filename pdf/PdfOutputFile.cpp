@@ -44,6 +44,7 @@ bool IsAccessDenied(const std::error_code& error) {
 PdfOutputFile::PdfOutputFile(std::string path) : Path_(std::move(path)) {
     struct stat target {};
     bool replaceTarget = true;
+    bool followLink = false;
     if (::lstat(Path_.c_str(), &target) == 0) {
         if (S_ISREG(target.st_mode)) {
             // A file we may not write stays protected, as truncating it would be refused.
@@ -53,13 +54,18 @@ PdfOutputFile::PdfOutputFile(std::string path) : Path_(std::move(path)) {
             TargetMode_ = target.st_mode & 07777;
         } else if (!S_ISLNK(target.st_mode)) {
             replaceTarget = false; // a device or a FIFO: never renamed over
+        } else if (struct stat linked{}; ::stat(Path_.c_str(), &linked) == 0 &&
+                                         !S_ISREG(linked.st_mode) && !S_ISDIR(linked.st_mode)) {
+            replaceTarget = false; // a link to a device, such as /dev/stdout: written through
+            followLink = true;
         }
     } else if (errno != ENOENT) {
         throw FileError(errno, "impossibile aprire il file", Path_);
     }
 
     if (!replaceTarget) {
-        Fd_ = ::open(Path_.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+        Fd_ =
+            ::open(Path_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
         if (Fd_ < 0) {
             throw FileError(errno, "impossibile aprire il file", Path_);
         }

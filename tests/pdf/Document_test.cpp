@@ -221,6 +221,17 @@ TEST(SafeReplacement, SymbolicLinkAtTargetIsReplacedNotFollowed) {
     EXPECT_TRUE(PassesQpdfCheck(link));
 }
 
+// A link to a device, such as /dev/stdout for a pipe, is written through and stays a link.
+TEST(SafeReplacement, SymbolicLinkToADeviceIsWrittenThrough) {
+    const fs::path folder = TestFolder();
+    const fs::path link = folder / "uscita.pdf";
+    fs::create_symlink("/dev/null", link);
+    WriteGoodDocument(link.string());
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"uscita.pdf"});
+}
+
 // Runs `child` in a forked process and returns its exit status (0: all checks held).
 int RunInChild(const std::function<int()>& child) {
     const pid_t pid = ::fork();
