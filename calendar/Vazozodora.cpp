@@ -74,6 +74,9 @@ std::string InitFailureCause(const std::string& path) {
     if (!fs::is_directory(status)) {
         return folder.string() + " non è una cartella";
     }
+    if (fs::is_directory(fs::status(path, ec))) {
+        return CauseText(std::make_error_code(std::errc::is_a_directory));
+    }
     const fs::space_info space = fs::space(folder, ec);
     if (!ec && space.available == 0) {
         return CauseText(std::make_error_code(std::errc::no_space_on_device));

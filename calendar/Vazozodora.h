@@ -52,6 +52,11 @@ struct CalendarJobResult {
     std::string error; // the cause when !written, or why no viewer started
 };
 
+// One job: the twelve month pages of `year` (kFirstUsableYear .. kLastUsableYear) into the
+// environment's file, then the viewer on it. What goes wrong is told to the person through
+// the message hook (the writer's own message when access is denied, the job's for every other
+// failure and for a viewer that cannot be started) and returned in the result. A shift file
+// without a usable cycle switches options.chkTurno off without a message.
 CalendarJobResult
 CreateCalendar(std::int16_t year, CalendarOptions& options = SharedCalendarOptions(),
                const CalendarJobEnvironment& environment = DefaultCalendarJobEnvironment());

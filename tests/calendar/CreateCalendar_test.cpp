@@ -429,6 +429,18 @@ TEST_F(CalendarJob, MissingFolderIsReportedAndNoViewerStarts) {
     EXPECT_FALSE(fs::exists(folder_.path() / "missing"));
 }
 
+TEST_F(CalendarJob, FolderInPlaceOfTheFileIsReported) {
+    environment_.outputPath = folder_.path().string();
+    const CalendarJobResult result = Run(2008, AllOptions());
+    EXPECT_FALSE(result.written);
+    EXPECT_TRUE(launched_.empty());
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_NE(messages_[0].find(folder_.path().string() + ": il percorso è una cartella"),
+              std::string::npos)
+        << messages_[0];
+    EXPECT_TRUE(fs::is_directory(folder_.path()));
+}
+
 TEST_F(CalendarJob, OutputPathOverridesTheFolder) {
     environment_.outputPath = (folder_.path() / "mio calendario.pdf").string();
     const CalendarJobResult result = Run(2008, AllOptions());
