@@ -1,0 +1,98 @@
+#include "Main.h"
+
+#include "Generic.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QMessageBox>
+#include <QWidget>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+InstanceLock::InstanceLock(const std::string& lockPath) {
+    if (lockPath.empty()) {
+        return;
+    }
+    fd_ = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd_ < 0) {
+        return;
+    }
+    int result;
+    do {
+        result = flock(fd_, LOCK_EX | LOCK_NB);
+    } while (result != 0 && errno == EINTR);
+    if (result == 0) {
+        state_ = InstanceLockState::Acquired;
+        return;
+    }
+    state_ =
+        errno == EWOULDBLOCK ? InstanceLockState::HeldElsewhere : InstanceLockState::Unavailable;
+    close(fd_);
+    fd_ = -1;
+}
+
+InstanceLock::~InstanceLock() {
+    if (fd_ >= 0) {
+        close(fd_); // releases the lock; the file stays for the next start
+    }
+}
+
+std::string InstanceLockPath() {
+    const std::string folder = TempFolderPath();
+    return folder.empty() ? std::string() : folder + "almarion.lock";
+}
+
+void LoadProgramResources() {
+#ifndef ALMARION_NO_RESOURCES
+    static const bool loaded = [] {
+        Q_INIT_RESOURCE(almarion);
+        return true;
+    }();
+    (void)loaded;
+#endif
+}
+
+void ShowMessageBox(const std::string& text, MessageIcon icon) {
+    // A message that comes during a job shows the normal pointer, not the busy one.
+    const bool busy = QApplication::overrideCursor() != nullptr;
+    if (busy) {
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
+    }
+    QMessageBox box(icon == MessageIcon::Error ? QMessageBox::Critical : QMessageBox::Information,
+                    QString::fromUtf8(kProgramTitle), QString::fromStdString(text), QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.exec();
+    if (busy) {
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+int StartProgram(const std::string& lockPath, const MainWindowFactory& createMainWindow) {
+    const InstanceLock lock(lockPath);
+    if (lock.State() == InstanceLockState::HeldElsewhere) {
+        ShowMessage(kAlreadyRunningText, MessageIcon::Information);
+        return 0;
+    }
+    const std::unique_ptr<QWidget> window = createMainWindow();
+    // The window's start-up lets events run, so the person may have closed it already; the
+    // application's own quit request is then spent, and the event loop would wait for nothing.
+    if (window->testAttribute(Qt::WA_WState_ExplicitShowHide) && window->isHidden()) {
+        return 0;
+    }
+    window->show();
+    return QApplication::exec();
+}
+
+int Main(int argc, char** argv, const MainWindowFactory& createMainWindow) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QString::fromUtf8(kProgramTitle));
+    LoadProgramResources();
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/almarion.png")));
+    SetMessageHook(ShowMessageBox);
+    const int status = StartProgram(InstanceLockPath(), createMainWindow);
+    SetMessageHook({});
+    return status;
+}

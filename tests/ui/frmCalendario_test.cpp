@@ -1,0 +1,315 @@
+// The main window: start-up states, the options it writes, the job with the busy pointer,
+// the help page and closing.
+
+#include "Controls.h"
+#include "UiTestSupport.h"
+#include "YearText.h"
+#include "frmAbout.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include <stdexcept>
+
+namespace {
+
+using namespace uitest;
+
+template <typename T> T* Control(QWidget& window, const char* name) {
+    T* control = window.findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(control, nullptr) << name;
+    return control;
+}
+
+class MainWindowTest : public UiTest {
+protected:
+    // A loaded window with stand-in services.
+    std::unique_ptr<frmCalendario> Load(std::string association = "Errore Nessuna associazione") {
+        auto window = std::make_unique<frmCalendario>(StandIns(std::move(association)));
+        window->Form_Load();
+        return window;
+    }
+};
+
+TEST_F(MainWindowTest, WithoutShiftFileStartsWithShiftOptionOffAndGreyed) {
+    if (ProgramFolderHasShiftFile()) {
+        GTEST_SKIP() << "the test program's folder holds a Turno.txt";
+    }
+    const auto window = Load();
+    auto* chkTurno = Control<QCheckBox>(*window, "chkTurno");
+    EXPECT_FALSE(chkTurno->isChecked());
+    EXPECT_FALSE(chkTurno->isEnabled());
+    EXPECT_FALSE(SharedCalendarOptions().chkTurno);
+    const QPixmap grey(QStringLiteral(":/images/tick_grey.png"));
+    const QPixmap green(QStringLiteral(":/images/tick_green.png"));
+    EXPECT_TRUE(SamePicture(Control<QLabel>(*window, "imgSpunta_6")->pixmap(), grey));
+    for (int i = 0; i < 6; ++i) {
+        const std::string name = "imgSpunta_" + std::to_string(i);
+        EXPECT_TRUE(SamePicture(Control<QLabel>(*window, name.c_str())->pixmap(), green)) << name;
+    }
+}
+
+TEST_F(MainWindowTest, WithShiftFileStartsWithEveryOptionOn) {
+    AddShiftFile();
+    const auto window = Load();
+    auto* chkTurno = Control<QCheckBox>(*window, "chkTurno");
+    EXPECT_TRUE(chkTurno->isChecked());
+    EXPECT_TRUE(chkTurno->isEnabled());
+    const CalendarOptions& options = SharedCalendarOptions();
+    EXPECT_TRUE(options.chkTurno);
+    EXPECT_TRUE(options.chkProgressivi && options.chkPrintMese_P_S && options.chkPrintColor &&
+                options.chkNote && options.chkZodiaco && options.chkFasiSoleLuna &&
+                options.chkTesto3D);
+    EXPECT_EQ(options.TextColor, kBlackTextColor);
+    EXPECT_TRUE(SamePicture(Control<QLabel>(*window, "imgSpunta_6")->pixmap(),
+                            QPixmap(QStringLiteral(":/images/tick_green.png"))));
+    EXPECT_TRUE(Control<QRadioButton>(*window, "optTextColor_0")->isChecked());
+    EXPECT_EQ(window->focusWidget(), Control<QPushButton>(*window, "cmdCrea"));
+}
+
+TEST_F(MainWindowTest, YearBoxListsThreeYearsAndShowsTheCurrentOne) {
+    const auto window = Load();
+    auto* cboAnno = Control<QComboBox>(*window, "cboAnno");
+    ASSERT_EQ(cboAnno->count(), 3);
+    EXPECT_EQ(cboAnno->itemText(0), QStringLiteral("2006"));
+    EXPECT_EQ(cboAnno->itemText(1), QStringLiteral("2007"));
+    EXPECT_EQ(cboAnno->itemText(2), QStringLiteral("2008"));
+    EXPECT_TRUE(cboAnno->isEditable());
+    EXPECT_EQ(cboAnno->currentText(), QString::number(QDate::currentDate().year()));
+}
+
+TEST_F(MainWindowTest, TitleLabelsStandTwoTwipsApart) {
+    const auto window = Load();
+    auto* grey = Control<OffsetLabel>(*window, "lblTitolo_1");
+    auto* white = Control<OffsetLabel>(*window, "lblTitolo_0");
+    EXPECT_EQ(grey->text(), QStringLiteral("Almarion"));
+    EXPECT_EQ(white->text(), QStringLiteral("Almarion"));
+    const QPointF greyAt = QPointF(grey->pos()) + grey->subPixelOffset();
+    const QPointF whiteAt = QPointF(white->pos()) + white->subPixelOffset();
+    EXPECT_NEAR((whiteAt - greyAt).x(), 2.0 / 15.0, 1e-9);
+    EXPECT_NEAR((whiteAt - greyAt).y(), 2.0 / 15.0, 1e-9);
+}
+
+struct FlagCase {
+    const char* box;
+    bool CalendarOptions::*flag;
+};
+
+TEST_F(MainWindowTest, EveryCheckBoxWritesItsFlag) {
+    AddShiftFile(); // so that "Stampa turno" can be clicked
+    const auto window = Load();
+    const FlagCase cases[] = {
+        {"chkFasiSoleLuna", &CalendarOptions::chkFasiSoleLuna},
+        {"chkNote", &CalendarOptions::chkNote},
+        {"chkPrintColor", &CalendarOptions::chkPrintColor},
+        {"chkPrintMese_P_S", &CalendarOptions::chkPrintMese_P_S},
+        {"chkProgressivi", &CalendarOptions::chkProgressivi},
+        {"chkTesto3D", &CalendarOptions::chkTesto3D},
+        {"chkTurno", &CalendarOptions::chkTurno},
+        {"chkZodiaco", &CalendarOptions::chkZodiaco},
+    };
+    for (const FlagCase& c : cases) {
+        auto* box = Control<QCheckBox>(*window, c.box);
+        box->click();
+        EXPECT_FALSE(box->isChecked()) << c.box;
+        EXPECT_FALSE(SharedCalendarOptions().*c.flag) << c.box;
+        box->click();
+        EXPECT_TRUE(SharedCalendarOptions().*c.flag) << c.box;
+    }
+}
+
+TEST_F(MainWindowTest, ColourButtonsFollowColourPrintingAndKeepTheLastColour) {
+    const auto window = Load();
+    auto* chkPrintColor = Control<QCheckBox>(*window, "chkPrintColor");
+    auto* black = Control<QRadioButton>(*window, "optTextColor_0");
+    auto* blue = Control<QRadioButton>(*window, "optTextColor_1");
+    CalendarOptions& options = SharedCalendarOptions();
+
+    // Given no colour chosen yet, when colour printing goes off and on, the colour is black.
+    chkPrintColor->click();
+    EXPECT_FALSE(black->isEnabled());
+    EXPECT_FALSE(blue->isEnabled());
+    EXPECT_EQ(options.TextColor, kBlackTextColor);
+    chkPrintColor->click();
+    EXPECT_TRUE(black->isEnabled() && blue->isEnabled());
+    EXPECT_EQ(options.TextColor, kBlackTextColor);
+
+    // Blue chosen: unticking and ticking both copy the saved blue back.
+    blue->click();
+    EXPECT_EQ(options.TextColor, kBlueTextColor);
+    EXPECT_EQ(window->SavedTextColor(), kBlueTextColor);
+    options.TextColor = 12345; // whatever the job may have left there
+    chkPrintColor->click();
+    EXPECT_EQ(options.TextColor, kBlueTextColor);
+    EXPECT_TRUE(blue->isChecked()) << "the selection stays while the buttons are disabled";
+    chkPrintColor->click();
+    EXPECT_EQ(options.TextColor, kBlueTextColor);
+
+    black->click();
+    EXPECT_EQ(options.TextColor, kBlackTextColor);
+    EXPECT_EQ(window->SavedTextColor(), kBlackTextColor);
+}
+
+TEST_F(MainWindowTest, JobRunsUnderTheBusyPointerWithTheTypedYear) {
+    const auto window = Load();
+    Control<QComboBox>(*window, "cboAnno")->setEditText(QStringLiteral(" 2031 "));
+    Control<QPushButton>(*window, "cmdCrea")->click();
+    ASSERT_EQ(log.jobs, std::vector<std::int16_t>{2031});
+    EXPECT_EQ(log.cursorDuringJob.front(), std::optional(Qt::WaitCursor));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(MainWindowTest, YearOutsideTheUsableRangeIsRefusedWithAMessage) {
+    const auto window = Load();
+    auto* cboAnno = Control<QComboBox>(*window, "cboAnno");
+    for (const char* text : {"", "abc", "1582", "2942", "20 26", "2026.5", "99999", "-2026"}) {
+        messages.clear();
+        cboAnno->setEditText(QString::fromUtf8(text));
+        window->cmdCrea_Click();
+        ASSERT_EQ(messages.size(), 1u) << '"' << text << '"';
+        EXPECT_EQ(messages[0].text, BadYearText());
+        EXPECT_EQ(messages[0].icon, MessageIcon::Error);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+    EXPECT_TRUE(log.jobs.empty());
+    EXPECT_NE(BadYearText().find("1583"), std::string::npos);
+    EXPECT_NE(BadYearText().find("2941"), std::string::npos);
+}
+
+TEST_F(MainWindowTest, JobThatThrowsIsReportedAndThePointerRestored) {
+    MainWindowServices services = StandIns();
+    services.createCalendar = [](std::int16_t) { throw std::runtime_error("disco pieno"); };
+    frmCalendario window(std::move(services));
+    window.Form_Load();
+    window.cmdCrea_Click();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].text.find("disco pieno"), std::string::npos);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(MainWindowTest, ProbeDocumentIsWrittenAndLookedUpAfterAPause) {
+    const auto window = Load("/usr/bin/fakeviewer");
+    const std::string probe = TempFolderPath() + "Test.pdf";
+    EXPECT_EQ(log.lookups, std::vector<std::string>{probe});
+    EXPECT_EQ(log.pauses, (std::vector<std::pair<int, bool>>{{1, true}}));
+    const std::string bytes = ReadFile(probe);
+    EXPECT_EQ(bytes.rfind("%PDF-1.3", 0), 0u);
+    EXPECT_NE(bytes.find("%%EOF"), std::string::npos);
+}
+
+TEST_F(MainWindowTest, ViewerNameIsTheProgramFileNameUnlessTheLookupFailed) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/usr/bin/fakeviewer", "fakeviewer"},
+        {"Errore Nessuna associazione", ""},
+        {"Errore File non trovato", ""},
+        {"Errore Percorso non trovato", ""},
+        {"", ""},
+    };
+    for (const auto& [answer, name] : cases) {
+        log = {};
+        {
+            const auto window = Load(answer);
+            EXPECT_EQ(window->PdfViewerName(), name) << answer;
+            window->close();
+        }
+        // Closing ends the viewer only when one was found.
+        if (*name != '\0') {
+            EXPECT_EQ(log.kills, std::vector<std::string>{name});
+        } else {
+            EXPECT_TRUE(log.kills.empty()) << answer;
+        }
+    }
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(MainWindowTest, HelpPageIsWrittenByteForByteOpenedAndDeletedAtClose) {
+    const auto window = Load();
+    Control<QPushButton>(*window, "cmdHelpPrintTurno")->click();
+    const std::string page = TempFolderPath() + "Turno_Guida.htm";
+    const std::string expected = ResourceBytes(QStringLiteral(":/Turno_Guida.htm"));
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(ReadFile(page), expected);
+    EXPECT_EQ(log.opened, std::vector<std::string>{page});
+    EXPECT_TRUE(messages.empty());
+
+    window->close();
+    EXPECT_FALSE(fs::exists(page));
+    EXPECT_TRUE(fs::exists(TempFolderPath() + "Test.pdf")) << "the probe stays";
+}
+
+TEST_F(MainWindowTest, HelpPageThatCannotBeWrittenGivesTheMessage) {
+    const auto window = Load();
+    // A folder in the help page's place: the file cannot be created.
+    fs::create_directory(TempFolderPath() + "Turno_Guida.htm");
+    window->cmdHelpPrintTurno_Click();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, "Impossibile visualizzare le informazioni.");
+    EXPECT_EQ(messages[0].icon, MessageIcon::Error);
+    EXPECT_TRUE(log.opened.empty());
+}
+
+TEST_F(MainWindowTest, ControlsCarryTheirCaptionsTooltipsAndHandCursor) {
+    const auto window = Load();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Almarion"));
+    EXPECT_EQ(window->size(), QSize(451, 496));
+    EXPECT_EQ(window->minimumSize(), window->maximumSize());
+    auto* cmdCrea = Control<QPushButton>(*window, "cmdCrea");
+    EXPECT_EQ(cmdCrea->text(), QStringLiteral("Crea calendario pdf"));
+    EXPECT_EQ(cmdCrea->toolTip(), QStringLiteral("Crea il file pdf con il calendario"));
+    EXPECT_EQ(cmdCrea->geometry(), QRect(72, 440, 177, 41));
+    EXPECT_EQ(Control<QPushButton>(*window, "cmdHelpPrintTurno")->toolTip(),
+              QStringLiteral("Guida all'utilizzo del programma"));
+    EXPECT_EQ(Control<QPushButton>(*window, "cmdInfo")->toolTip(), QStringLiteral("Informazioni"));
+    for (const char* name : {"cmdCrea", "chkNote", "cboAnno", "optTextColor_1"}) {
+        const QCursor cursor = Control<QWidget>(*window, name)->cursor();
+        EXPECT_EQ(cursor.shape(), Qt::BitmapCursor) << name;
+        EXPECT_EQ(cursor.hotSpot(), QPoint(11, 1)) << name;
+    }
+    EXPECT_NE(Control<QLabel>(*window, "Label1")->cursor().shape(), Qt::BitmapCursor);
+
+    // The tab order, as Tab presses walk it from cmdCrea.
+    window->activateWindow();
+    QApplication::setActiveWindow(window.get());
+    cmdCrea->setFocus();
+    QStringList order;
+    for (int i = 0; i < 14; ++i) {
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        if (qobject_cast<QComboBox*>(focused->parentWidget())) {
+            focused = focused->parentWidget(); // the year box's text field
+        }
+        order << focused->objectName();
+        QTest::keyClick(focused, Qt::Key_Tab);
+    }
+    EXPECT_EQ(order, (QStringList{"cmdCrea", "chkTesto3D", "chkPrintColor", "cboAnno",
+                                  "chkProgressivi", "chkPrintMese_P_S", "optTextColor_0", "chkNote",
+                                  "chkZodiaco", "chkFasiSoleLuna", "cmdInfo", "cmdHelpPrintTurno",
+                                  "cmdCrea", "chkTesto3D"}));
+}
+
+TEST_F(MainWindowTest, InformationWindowOpensModallyOverTheMainWindow) {
+    const auto window = Load();
+    QString shownName;
+    QWidget* shownOwner = nullptr;
+    bool modal = false;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            shownName = dialog->objectName();
+            shownOwner = dialog->parentWidget();
+            modal = dialog->isModal();
+            dialog->close();
+        }
+    });
+    window->cmdInfo_Click();
+    EXPECT_EQ(shownName, QStringLiteral("frmAbout"));
+    EXPECT_EQ(shownOwner, window.get());
+    EXPECT_TRUE(modal);
+}
+
+} // namespace

@@ -1,0 +1,426 @@
+#include "frmCalendario.h"
+
+#include "Controls.h"
+#include "Generic.h"
+#include "MessageHook.h"
+#include "Pause.h"
+#include "SetControlCursors.h"
+#include "ShellOpen.h"
+#include "YearText.h"
+#include "clsPaginor.h"
+#include "frmAbout.h"
+#include "processt.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDate>
+#include <QFile>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+
+#include <cstdio>
+#include <exception>
+#include <fstream>
+
+namespace {
+
+constexpr char kHelpPageName[] = "Turno_Guida.htm";
+constexpr char kProbeName[] = "Test.pdf";
+constexpr char kHelpFailedText[] = "Impossibile visualizzare le informazioni.";
+
+const QColor kShadowGrey(128, 128, 128);
+const QColor kTitleGrey(210, 222, 230);
+
+// The application-wide busy pointer for the life of the object; pending events run once
+// after it is set, so that it shows before a long job.
+class BusyCursor {
+public:
+    BusyCursor() {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        QCoreApplication::processEvents();
+    }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption,
+                        const QString& toolTip, const QRect& twips) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setToolTip(toolTip);
+    button->setGeometry(TwipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
+    button->setAutoDefault(true); // Enter presses the focused button
+    return button;
+}
+
+} // namespace
+
+std::function<void(std::int16_t)> CalendarJob(ViewerLauncher launchViewer) {
+    return [launchViewer](std::int16_t year) {
+        CalendarJobEnvironment environment = DefaultCalendarJobEnvironment();
+        if (launchViewer) {
+            environment.launchViewer = launchViewer;
+        }
+        CreateCalendar(year, SharedCalendarOptions(), environment);
+    };
+}
+
+MainWindowServices DefaultMainWindowServices() {
+    MainWindowServices services;
+    services.createCalendar = CalendarJob();
+    services.findAssociatedProgram = [](const std::string& documentPath) {
+        return FindAssociatedProgram(documentPath);
+    };
+    services.killProcessByName = [](const std::string& name) { KillProcessByName(name); };
+    services.openWithDefaultHandler = [](const std::string& target, std::string* error) {
+        return OpenWithDefaultHandler(target, error);
+    };
+    services.pause = Pause;
+    services.shiftFilePath = ShiftFilePath;
+    return services;
+}
+
+frmCalendario::frmCalendario(MainWindowServices services, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint),
+      services_(std::move(services)) {
+    setObjectName(QStringLiteral("frmCalendario"));
+    setWindowTitle(QStringLiteral("Almarion"));
+    setWindowIcon(QIcon(QStringLiteral(":/images/almarion.png")));
+    setFixedSize(6765 / kTwipsPerPixel, 7440 / kTwipsPerPixel);
+    setFont(ArialFont(9));
+
+    // Created back to front: frames and lines first, so that the controls lie above them.
+    Shape1[1] =
+        new RoundedFrame(this, QStringLiteral("Shape1_1"), QRect(225, 2385, 6300, 885), Qt::white);
+    Shape1[0] = new RoundedFrame(this, QStringLiteral("Shape1_0"), QRect(240, 2400, 6270, 855),
+                                 kShadowGrey);
+    Line1[0] = new LineControl(this, QStringLiteral("Line1_0"), 240, 6450, 1320, kShadowGrey);
+    Line1[1] = new LineControl(this, QStringLiteral("Line1_1"), 240, 6450, 1335, Qt::white);
+    Line1[3] = new LineControl(this, QStringLiteral("Line1_3"), 240, 6450, 6360, kShadowGrey);
+    Line1[2] = new LineControl(this, QStringLiteral("Line1_2"), 240, 6450, 6375, Qt::white);
+
+    Image1 = MakePicture(this, QStringLiteral("Image1"), QStringLiteral(":/images/logo.png"),
+                         QRect(120, 120, 1125, 1095));
+    const QFont titleFont = ArialFont(36, true, true);
+    lblTitolo[1] = MakeLabel<OffsetLabel>(this, QStringLiteral("lblTitolo_1"), QString(),
+                                          QRect(1440, 240, 5655, 855), titleFont, kTitleGrey);
+    lblTitolo[0] = MakeLabel<OffsetLabel>(this, QStringLiteral("lblTitolo_0"), QString(),
+                                          QRect(1440, 240, 6255, 855), titleFont, Qt::white);
+
+    Image2 = MakePicture(this, QStringLiteral("Image2"), QStringLiteral(":/images/image2.png"),
+                         QRect(480, 1560, 810, 540));
+    Label1 = MakeLabel(this, QStringLiteral("Label1"), QStringLiteral("Anno di riferimento"),
+                       QRect(1920, 1710, 2175, 375), ArialFont(11.25, true),
+                       palette().color(QPalette::WindowText));
+
+    cboAnno = new QComboBox(this);
+    cboAnno->setObjectName(QStringLiteral("cboAnno"));
+    cboAnno->setEditable(true);
+    cboAnno->setInsertPolicy(QComboBox::NoInsert); // the list keeps exactly its three years
+    cboAnno->setCompleter(nullptr);                // typed text is taken as it is
+    cboAnno->setFont(ArialFont(11.25));
+    cboAnno->setGeometry(TwipsRect(4680, 1680, 1695, 375));
+
+    Image5 = MakePicture(this, QStringLiteral("Image5"), QStringLiteral(":/images/image5.png"),
+                         QRect(360, 2730, 300, 300));
+
+    chkPrintColor = MakeCheckBox("chkPrintColor", "Stampa calendario a colori",
+                                 QRect(810, 2640, 2775, 495), &frmCalendario::chkPrintColor_Click);
+
+    picOptColor = new QWidget(this);
+    picOptColor->setObjectName(QStringLiteral("picOptColor"));
+    picOptColor->setGeometry(TwipsRect(3675, 2475, 2655, 675));
+    const std::array<const char*, 2> colourCaptions = {"Colore testo: nero / rosso",
+                                                       "Colore testo: blu / rosso"};
+    const std::array<QRect, 2> colourPlaces = {QRect(120, 0, 2415, 375),
+                                               QRect(120, 450, 2535, 255)};
+    for (int index = 0; index < 2; ++index) {
+        auto* option = new QRadioButton(QString::fromUtf8(colourCaptions[index]), picOptColor);
+        option->setObjectName(QStringLiteral("optTextColor_%1").arg(index));
+        const QRect& twips = colourPlaces[index];
+        option->setGeometry(TwipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
+        connect(option, &QRadioButton::clicked, this, [this, index] { optTextColor_Click(index); });
+        optTextColor[index] = option;
+    }
+    optTextColor[0]->setChecked(true);
+
+    chkPrintMese_P_S =
+        MakeCheckBox("chkPrintMese_P_S", "Stampa colonne laterali con mese precedente e successivo",
+                     QRect(600, 3480, 5655, 495), &frmCalendario::chkPrintMese_P_S_Click);
+    chkProgressivi =
+        MakeCheckBox("chkProgressivi", "Stampa i numeri progressivi dei giorni e delle settimane",
+                     QRect(600, 3840, 5535, 495), &frmCalendario::chkProgressivi_Click);
+    chkTesto3D = MakeCheckBox("chkTesto3D", "Stampa il testo con effetto tridimensionale",
+                              QRect(600, 4200, 3975, 495), &frmCalendario::chkTesto3D_Click);
+    chkZodiaco = MakeCheckBox("chkZodiaco", "Stampa nome del periodo zodiacale",
+                              QRect(600, 4560, 3735, 495), &frmCalendario::chkZodiaco_Click);
+    chkFasiSoleLuna =
+        MakeCheckBox("chkFasiSoleLuna", "Stampa effemeridi solari e lunari",
+                     QRect(600, 4920, 3495, 495), &frmCalendario::chkFasiSoleLuna_Click);
+    chkNote = MakeCheckBox("chkNote", "Stampa note fine pagina", QRect(600, 5280, 2775, 495),
+                           &frmCalendario::chkNote_Click);
+    chkTurno = MakeCheckBox("chkTurno", "Stampa turno", QRect(600, 5640, 1455, 495),
+                            &frmCalendario::chkTurno_Click);
+
+    // One tick beside each option, in the order of the pictures' indexes.
+    const std::array<int, 7> tickTops = {3600, 3960, 4320, 5400, 5040, 4680, 5760};
+    for (int index = 0; index < 7; ++index) {
+        imgSpunta[index] = MakePicture(this, QStringLiteral("imgSpunta_%1").arg(index), QString(),
+                                       QRect(240, tickTops[index], 240, 240));
+    }
+    // The two tick pictures are kept below the visible area.
+    imgOk[0] = MakePicture(this, QStringLiteral("imgOk_0"),
+                           QStringLiteral(":/images/tick_green.png"), QRect(240, 8160, 240, 240));
+    imgOk[1] = MakePicture(this, QStringLiteral("imgOk_1"),
+                           QStringLiteral(":/images/tick_grey.png"), QRect(600, 8160, 240, 240));
+
+    Image6 = MakePicture(this, QStringLiteral("Image6"), QStringLiteral(":/images/image6.png"),
+                         QRect(240, 6480, 720, 720));
+    cmdCrea = MakeButton(this, "cmdCrea", QStringLiteral("Crea calendario pdf"),
+                         QStringLiteral("Crea il file pdf con il calendario"),
+                         QRect(1080, 6600, 2655, 615));
+    Image3 = MakePicture(this, QStringLiteral("Image3"), QStringLiteral(":/images/image3.png"),
+                         QRect(3840, 6675, 480, 480));
+    cmdHelpPrintTurno =
+        MakeButton(this, "cmdHelpPrintTurno", QString(),
+                   QStringLiteral("Guida all'utilizzo del programma"), QRect(5040, 6600, 615, 615));
+    cmdHelpPrintTurno->setIcon(QIcon(QStringLiteral(":/images/help.png")));
+    cmdHelpPrintTurno->setIconSize(QSize(24, 24));
+    cmdInfo = MakeButton(this, "cmdInfo", QString(), QStringLiteral("Informazioni"),
+                         QRect(5880, 6600, 615, 615));
+    cmdInfo->setIcon(QIcon(QStringLiteral(":/images/info.png")));
+    cmdInfo->setIconSize(QSize(32, 32));
+
+    connect(cmdCrea, &QPushButton::clicked, this, &frmCalendario::cmdCrea_Click);
+    connect(cmdHelpPrintTurno, &QPushButton::clicked, this,
+            &frmCalendario::cmdHelpPrintTurno_Click);
+    connect(cmdInfo, &QPushButton::clicked, this, &frmCalendario::cmdInfo_Click);
+
+    // The tab order of the design: the focusable controls by their tab index.
+    const std::array<QWidget*, 14> tabOrder = {
+        cmdCrea,          chkTesto3D,      chkPrintColor,   cboAnno,          chkProgressivi,
+        chkPrintMese_P_S, optTextColor[0], optTextColor[1], chkNote,          chkZodiaco,
+        chkFasiSoleLuna,  cmdInfo,         chkTurno,        cmdHelpPrintTurno};
+    for (std::size_t i = 1; i < tabOrder.size(); ++i) {
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    }
+    cmdCrea->setFocus();
+
+    // Centred on the screen at first display.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - QPoint(width() / 2, height() / 2));
+    }
+}
+
+QCheckBox* frmCalendario::MakeCheckBox(const char* name, const char* caption, const QRect& twips,
+                                       void (frmCalendario::*handler)()) {
+    auto* box = new QCheckBox(QString::fromUtf8(caption), this);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setGeometry(TwipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
+    box->setChecked(true);
+    connect(box, &QCheckBox::clicked, this, handler); // the person's clicks only
+    return box;
+}
+
+void frmCalendario::Form_Load() {
+    SetControlCursors(this);
+    ResetTickImages();
+    cboAnno->addItems({QStringLiteral("2006"), QStringLiteral("2007"), QStringLiteral("2008")});
+
+    CalendarOptions& options = SharedCalendarOptions();
+    options.TextColor = kBlackTextColor;
+    options.chkProgressivi = true;
+    options.chkPrintMese_P_S = true;
+    options.chkPrintColor = true;
+    options.chkNote = true;
+    options.chkZodiaco = true;
+    options.chkFasiSoleLuna = true;
+    options.chkTesto3D = true;
+
+    cboAnno->setEditText(QString::number(QDate::currentDate().year()));
+
+    lblTitolo[0]->setText(QStringLiteral("Almarion"));
+    lblTitolo[1]->setText(QStringLiteral("Almarion"));
+    // Two twips right of and below the grey title: less than a pixel, so the whole pixels
+    // go to the position and the rest to the painting.
+    const int left = lblTitolo[1]->x() * kTwipsPerPixel + 2;
+    const int top = lblTitolo[1]->y() * kTwipsPerPixel + 2;
+    lblTitolo[0]->move(left / kTwipsPerPixel, top / kTwipsPerPixel);
+    lblTitolo[0]->setSubPixelOffset(QPointF((left % kTwipsPerPixel) / double(kTwipsPerPixel),
+                                            (top % kTwipsPerPixel) / double(kTwipsPerPixel)));
+
+    if (!services_.shiftFilePath().empty()) {
+        options.chkTurno = true;
+    } else {
+        chkTurno->setChecked(false);
+        chkTurno_Click();
+        chkTurno->setEnabled(false);
+        options.chkTurno = false;
+        imgSpunta[6]->setPixmap(imgOk[1]->pixmap());
+    }
+
+    show();
+    QCoreApplication::processEvents();
+
+    PdfViewerName_ = FindPdfViewer();
+}
+
+void frmCalendario::ResetTickImages() {
+    for (QLabel* tick : imgSpunta) {
+        tick->setPixmap(imgOk[0]->pixmap());
+    }
+}
+
+std::string frmCalendario::FindPdfViewer() {
+    std::string path = TempFolderPath() + kProbeName;
+    try {
+        clsPaginor probe;
+        if (probe.InitPDFFile(path)) {
+            probe.BeginPage();
+            probe.EndPage();
+            probe.ClosePDFFile();
+        }
+    } catch (const std::exception&) {
+        // The lookup below needs only a file of the right type; without one it fails and
+        // no viewer is remembered.
+    }
+    services_.pause(1, true);
+    const std::string answer = services_.findAssociatedProgram(path);
+    if (answer.compare(0, 6, "Errore") == 0) {
+        return {};
+    }
+    return FileNamePart(answer);
+}
+
+void frmCalendario::chkFasiSoleLuna_Click() {
+    SharedCalendarOptions().chkFasiSoleLuna = chkFasiSoleLuna->isChecked();
+}
+
+void frmCalendario::chkNote_Click() {
+    SharedCalendarOptions().chkNote = chkNote->isChecked();
+}
+
+void frmCalendario::chkPrintColor_Click() {
+    const bool ticked = chkPrintColor->isChecked();
+    optTextColor[0]->setEnabled(ticked);
+    optTextColor[1]->setEnabled(ticked);
+    SharedCalendarOptions().chkPrintColor = ticked;
+    SharedCalendarOptions().TextColor = SavedTextColor_;
+}
+
+void frmCalendario::chkPrintMese_P_S_Click() {
+    SharedCalendarOptions().chkPrintMese_P_S = chkPrintMese_P_S->isChecked();
+}
+
+void frmCalendario::chkProgressivi_Click() {
+    SharedCalendarOptions().chkProgressivi = chkProgressivi->isChecked();
+}
+
+void frmCalendario::chkTesto3D_Click() {
+    SharedCalendarOptions().chkTesto3D = chkTesto3D->isChecked();
+}
+
+void frmCalendario::chkTurno_Click() {
+    SharedCalendarOptions().chkTurno = chkTurno->isChecked();
+}
+
+void frmCalendario::chkZodiaco_Click() {
+    SharedCalendarOptions().chkZodiaco = chkZodiaco->isChecked();
+}
+
+void frmCalendario::optTextColor_Click(int index) {
+    CalendarOptions& options = SharedCalendarOptions();
+    options.TextColor = index == 0 ? kBlackTextColor : kBlueTextColor;
+    SavedTextColor_ = options.TextColor;
+}
+
+void frmCalendario::cmdCrea_Click() {
+    std::optional<std::int16_t> year;
+    std::string failure;
+    {
+        const BusyCursor busy;
+        year = YearFromText(cboAnno->currentText().toStdString());
+        if (year) {
+            try {
+                services_.createCalendar(*year);
+            } catch (const std::exception& error) {
+                // The job reports its own failures; this only keeps an unforeseen one from
+                // ending the program.
+                failure = error.what();
+            }
+        }
+    }
+    if (!year) {
+        ShowMessage(BadYearText(), MessageIcon::Error);
+    } else if (!failure.empty()) {
+        ShowMessage("Impossibile creare il calendario.\r\n" + failure, MessageIcon::Error);
+    }
+}
+
+void frmCalendario::cmdInfo_Click() {
+    frmAbout about(this, services_.openWithDefaultHandler);
+    about.exec();
+}
+
+void frmCalendario::cmdHelpPrintTurno_Click() {
+    ShowShiftHelp();
+}
+
+void frmCalendario::ShowShiftHelp() {
+    const std::string path = TempFolderPath() + kHelpPageName;
+    bool written = false;
+    QFile resource(QStringLiteral(":/Turno_Guida.htm"));
+    if (resource.open(QIODevice::ReadOnly)) {
+        const QByteArray page = resource.readAll();
+        std::ofstream emptied(path, std::ios::binary | std::ios::trunc);
+        const bool created = emptied.is_open();
+        emptied.close();
+        QCoreApplication::processEvents();
+        if (created) {
+            std::ofstream file(path, std::ios::binary | std::ios::trunc);
+            file.write(page.constData(), page.size());
+            file.close();
+            written = !file.fail();
+            QCoreApplication::processEvents();
+        }
+    }
+    if (written && FileExists(path)) {
+        services_.openWithDefaultHandler(path, nullptr);
+    } else {
+        ShowMessage(kHelpFailedText, MessageIcon::Error);
+    }
+}
+
+void frmCalendario::Form_Unload() {
+    // Each step goes on whatever the previous one met.
+    try {
+        if (!PdfViewerName_.empty()) {
+            services_.killProcessByName(PdfViewerName_);
+        }
+    } catch (const std::exception&) {
+    }
+    try {
+        const std::string helpPage = TempFolderPath() + kHelpPageName;
+        if (FileExists(helpPage)) {
+            std::remove(helpPage.c_str());
+        }
+    } catch (const std::exception&) {
+    }
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window != this && window->isVisible()) {
+            window->close();
+        }
+    }
+}
+
+void frmCalendario::closeEvent(QCloseEvent* event) {
+    Form_Unload();
+    event->accept();
+}

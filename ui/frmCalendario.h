@@ -1,0 +1,108 @@
+#pragma once
+// frmCalendario: the main window. The person picks the year and the options and creates the
+// calendar; the window keeps the option states in the shared CalendarOptions record.
+
+#include "Vazozodora.h"
+
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class QCheckBox;
+class QCloseEvent;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class LineControl;
+class OffsetLabel;
+class RoundedFrame;
+
+// What the main window asks of the rest of the program. The real ones are the defaults;
+// tests put stand-ins in.
+struct MainWindowServices {
+    std::function<void(std::int16_t year)> createCalendar;
+    std::function<std::string(const std::string& documentPath)> findAssociatedProgram;
+    std::function<void(const std::string& name)> killProcessByName;
+    std::function<bool(const std::string& target, std::string* error)> openWithDefaultHandler;
+    std::function<void(int seconds, bool keepAlive)> pause;
+    std::function<std::string()> shiftFilePath; // "" when there is no shift file
+};
+
+// The calendar job on the shared options and the program's folders; `launchViewer`, when
+// given, replaces the program's way of opening the finished file.
+std::function<void(std::int16_t year)> CalendarJob(ViewerLauncher launchViewer = {});
+
+MainWindowServices DefaultMainWindowServices();
+
+class frmCalendario : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmCalendario(MainWindowServices services = DefaultMainWindowServices(),
+                           QWidget* parent = nullptr);
+
+    // The window's start-up: controls, options, shift file; shows the window, then finds
+    // the PDF viewer.
+    void Form_Load();
+
+    const std::string& PdfViewerName() const { return PdfViewerName_; }
+    std::int32_t SavedTextColor() const { return SavedTextColor_; }
+
+    // The event handlers, named after control and event.
+    void chkFasiSoleLuna_Click();
+    void chkNote_Click();
+    void chkPrintColor_Click();
+    void chkPrintMese_P_S_Click();
+    void chkProgressivi_Click();
+    void chkTesto3D_Click();
+    void chkTurno_Click();
+    void chkZodiaco_Click();
+    void optTextColor_Click(int index);
+    void cmdCrea_Click();
+    void cmdInfo_Click();
+    void cmdHelpPrintTurno_Click();
+    void Form_Unload();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void ResetTickImages();
+    std::string FindPdfViewer();
+    void ShowShiftHelp();
+    QCheckBox* MakeCheckBox(const char* name, const char* caption, const QRect& twips,
+                            void (frmCalendario::*handler)());
+
+    MainWindowServices services_;
+    std::string PdfViewerName_;
+    std::int32_t SavedTextColor_ = 0;
+
+    QLabel* Image1 = nullptr;
+    std::array<OffsetLabel*, 2> lblTitolo{};
+    std::array<LineControl*, 4> Line1{};
+    QLabel* Image2 = nullptr;
+    QLabel* Label1 = nullptr;
+    QComboBox* cboAnno = nullptr;
+    std::array<RoundedFrame*, 2> Shape1{};
+    QLabel* Image5 = nullptr;
+    QCheckBox* chkPrintColor = nullptr;
+    QWidget* picOptColor = nullptr;
+    std::array<QRadioButton*, 2> optTextColor{};
+    QCheckBox* chkPrintMese_P_S = nullptr;
+    QCheckBox* chkProgressivi = nullptr;
+    QCheckBox* chkTesto3D = nullptr;
+    QCheckBox* chkZodiaco = nullptr;
+    QCheckBox* chkFasiSoleLuna = nullptr;
+    QCheckBox* chkNote = nullptr;
+    QCheckBox* chkTurno = nullptr;
+    std::array<QLabel*, 7> imgSpunta{};
+    std::array<QLabel*, 2> imgOk{};
+    QLabel* Image6 = nullptr;
+    QPushButton* cmdCrea = nullptr;
+    QLabel* Image3 = nullptr;
+    QPushButton* cmdHelpPrintTurno = nullptr;
+    QPushButton* cmdInfo = nullptr;
+};
