@@ -165,6 +165,30 @@ TEST_F(MainWindowTest, JobRunsUnderTheBusyPointerWithTheTypedYear) {
     EXPECT_TRUE(messages.empty());
 }
 
+TEST_F(MainWindowTest, RealJobWritesTheCalendarAndHandsItToTheLauncher) {
+    MainWindowServices services = StandIns();
+    std::vector<std::string> launched;
+    std::optional<Qt::CursorShape> cursorAtLaunch;
+    services.createCalendar = CalendarJob([&](const std::string& path, std::string*) {
+        launched.push_back(path);
+        const QCursor* cursor = QApplication::overrideCursor();
+        cursorAtLaunch = cursor ? std::optional(cursor->shape()) : std::nullopt;
+        return true;
+    });
+    frmCalendario window(std::move(services));
+    window.Form_Load();
+    Control<QComboBox>(window, "cboAnno")->setEditText(QStringLiteral("2024"));
+    Control<QPushButton>(window, "cmdCrea")->click();
+
+    const std::string calendar = TempFolderPath() + "Almarion.pdf";
+    ASSERT_EQ(launched, std::vector<std::string>{calendar});
+    EXPECT_EQ(cursorAtLaunch, std::optional(Qt::WaitCursor));
+    const std::string bytes = ReadFile(calendar);
+    EXPECT_EQ(bytes.rfind("%PDF-1.3", 0), 0u);
+    EXPECT_NE(bytes.find("/Count 12"), std::string::npos);
+    EXPECT_TRUE(messages.empty());
+}
+
 TEST_F(MainWindowTest, YearOutsideTheUsableRangeIsRefusedWithAMessage) {
     const auto window = Load();
     auto* cboAnno = Control<QComboBox>(*window, "cboAnno");
@@ -298,11 +322,13 @@ TEST_F(MainWindowTest, InformationWindowOpensModallyOverTheMainWindow) {
     QString shownName;
     QWidget* shownOwner = nullptr;
     bool modal = false;
+    QPoint centre;
     QTimer::singleShot(0, [&] {
         if (QWidget* dialog = QApplication::activeModalWidget()) {
             shownName = dialog->objectName();
             shownOwner = dialog->parentWidget();
             modal = dialog->isModal();
+            centre = dialog->geometry().center();
             dialog->close();
         }
     });
@@ -310,6 +336,7 @@ TEST_F(MainWindowTest, InformationWindowOpensModallyOverTheMainWindow) {
     EXPECT_EQ(shownName, QStringLiteral("frmAbout"));
     EXPECT_EQ(shownOwner, window.get());
     EXPECT_TRUE(modal);
+    EXPECT_LE((centre - window->geometry().center()).manhattanLength(), 2);
 }
 
 } // namespace
