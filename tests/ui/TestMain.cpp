@@ -9,6 +9,13 @@
 
 #include <cstdlib>
 
+// Read only by a build with AddressSanitizer: allocations that these system libraries keep for
+// the life of the process (the same list as lsan.supp).
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n"
+           "leak:libdbus-1.so\n";
+}
+
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication application(argc, argv);

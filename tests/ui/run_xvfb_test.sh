@@ -84,6 +84,8 @@ ENTRY
 
 export PATH=$run/bin:$PATH TMPDIR=$run/tmp XDG_DATA_HOME=$run/data XDG_CONFIG_HOME=$run/config
 export QT_QPA_PLATFORM=xcb
+# Only read by a build with AddressSanitizer.
+export LSAN_OPTIONS=suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}
 unset WAYLAND_DISPLAY
 
 program_pid=
