@@ -141,6 +141,17 @@ CalendarOptions& SharedCalendarOptions() {
     return options;
 }
 
+void SwitchOnStartUpOptions(CalendarOptions& options) {
+    options.TextColor = kBlackTextColor;
+    options.chkProgressivi = true;
+    options.chkPrintMese_P_S = true;
+    options.chkPrintColor = true;
+    options.chkNote = true;
+    options.chkZodiaco = true;
+    options.chkFasiSoleLuna = true;
+    options.chkTesto3D = true;
+}
+
 std::string CalendarOutputPath(const CalendarJobEnvironment& environment) {
     if (!environment.outputPath.empty()) {
         return environment.outputPath;

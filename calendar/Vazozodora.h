@@ -25,6 +25,11 @@ inline constexpr std::int32_t kBlueTextColor = 13434880; // RGB(0, 0, 205)
 // The running program's one record.
 CalendarOptions& SharedCalendarOptions();
 
+// The options every start begins with: black text and seven flags on (side columns, day
+// numbers, colour printing, notes, zodiac, ephemerides, 3D text). The shift flag is left
+// as it is: it depends on the shift file.
+void SwitchOnStartUpOptions(CalendarOptions& options);
+
 // Starts the viewer on a finished calendar without waiting for it; false, with the cause in
 // `error`, when no viewer could be started.
 using ViewerLauncher = std::function<bool(const std::string& path, std::string* error)>;

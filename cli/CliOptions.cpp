@@ -38,15 +38,8 @@ std::string HelpHint() {
 
 CalendarOptions StartUpCalendarOptions() {
     CalendarOptions options;
-    options.chkProgressivi = true;
-    options.chkPrintMese_P_S = true;
-    options.chkPrintColor = true;
-    options.chkNote = true;
-    options.chkZodiaco = true;
-    options.chkFasiSoleLuna = true;
-    options.chkTesto3D = true;
+    SwitchOnStartUpOptions(options);
     options.chkTurno = false;
-    options.TextColor = kBlackTextColor;
     return options;
 }
 

@@ -14,6 +14,15 @@ std::string Utf8ToWindows1252(std::string_view utf8);
 // value, as Windows itself decodes them.
 std::string Windows1252ToUtf8(std::string_view bytes);
 
+// True when every byte of `text` is ASCII, the same in UTF-8 and in Windows-1252.
+inline bool IsAscii(std::string_view text) {
+    unsigned char all = 0;
+    for (const char c : text) {
+        all |= static_cast<unsigned char>(c);
+    }
+    return all < 0x80;
+}
+
 // True when `text` is well-formed UTF-8 (no overlong forms, no surrogates, nothing past
 // U+10FFFF).
 bool IsValidUtf8(std::string_view text);

@@ -91,14 +91,6 @@ std::int16_t CheckedNumber(std::int32_t number) {
     return static_cast<std::int16_t>(number);
 }
 
-bool IsAscii(std::string_view text) {
-    unsigned char all = 0;
-    for (const char c : text) {
-        all |= static_cast<unsigned char>(c);
-    }
-    return all < 0x80;
-}
-
 } // namespace
 
 clsPaginor::clsPaginor() {

@@ -43,14 +43,6 @@ std::size_t FindIgnoringCase(std::string_view haystack, std::string_view needle)
     return std::string_view::npos;
 }
 
-bool IsAscii(std::string_view text) {
-    unsigned char all = 0;
-    for (const char c : text) {
-        all |= static_cast<unsigned char>(c);
-    }
-    return all < 0x80;
-}
-
 } // namespace
 
 // Fonts.

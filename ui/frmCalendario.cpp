@@ -235,14 +235,7 @@ void frmCalendario::Form_Load() {
     cboAnno->addItems({QStringLiteral("2006"), QStringLiteral("2007"), QStringLiteral("2008")});
 
     CalendarOptions& options = SharedCalendarOptions();
-    options.TextColor = kBlackTextColor;
-    options.chkProgressivi = true;
-    options.chkPrintMese_P_S = true;
-    options.chkPrintColor = true;
-    options.chkNote = true;
-    options.chkZodiaco = true;
-    options.chkFasiSoleLuna = true;
-    options.chkTesto3D = true;
+    SwitchOnStartUpOptions(options);
 
     cboAnno->setEditText(QString::number(QDate::currentDate().year()));
 
