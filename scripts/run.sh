@@ -16,8 +16,5 @@ if [ -x "$build/cli/almarion-cli" ]; then
   exit 0
 fi
 
-if [ -x "$build/pdf/almarion_sample" ]; then
-  exec "$build/pdf/almarion_sample"
-fi
 echo "Il programma non è ancora stato costruito in $build." >&2
 exit 1
