@@ -56,9 +56,9 @@ std::string CauseText(std::error_code code) {
     return text.empty() ? code.message() : text;
 }
 
-// Why the file could not be created, found out from its folder after the fact: the writer
-// turns every failure of InitPDFFile into `false` and keeps the cause to itself.
-std::string InitFailureCause(const std::string& path) {
+// Why the file could not be created, in words the person can act on: a missing folder or
+// a path that is not a folder is named as such.
+std::string InitFailureCause(const std::string& path, std::error_code cause) {
     fs::path folder = fs::path(path).parent_path();
     if (folder.empty()) {
         folder = ".";
@@ -68,47 +68,13 @@ std::string InitFailureCause(const std::string& path) {
     if (status.type() == fs::file_type::not_found) {
         return "la cartella " + folder.string() + " non esiste";
     }
-    if (ec) {
-        return CauseText(ec);
-    }
-    if (!fs::is_directory(status)) {
+    if (!ec && !fs::is_directory(status)) {
         return folder.string() + " non è una cartella";
     }
     if (fs::is_directory(fs::status(path, ec))) {
         return CauseText(std::make_error_code(std::errc::is_a_directory));
     }
-    const fs::space_info space = fs::space(folder, ec);
-    if (!ec && space.available == 0) {
-        return CauseText(std::make_error_code(std::errc::no_space_on_device));
-    }
-    return "impossibile creare un file nella cartella " + folder.string();
-}
-
-// InitPDFFile, telling apart the failure the writer reports itself (access denied: its own
-// message has been shown) from the ones it keeps silent about.
-enum class InitOutcome { Opened, WriterReported, Failed };
-
-InitOutcome OpenDocument(clsPaginor& pdf, std::string path) {
-    bool writerSpoke = false;
-    MessageHook previous = SetMessageHook({});
-    SetMessageHook([&writerSpoke, &previous](const std::string& text, MessageIcon icon) {
-        writerSpoke = true;
-        if (previous) {
-            previous(text, icon);
-        }
-    });
-    bool opened = false;
-    try {
-        opened = pdf.InitPDFFile(path);
-    } catch (...) {
-        SetMessageHook(std::move(previous));
-        throw;
-    }
-    SetMessageHook(std::move(previous));
-    if (opened) {
-        return InitOutcome::Opened;
-    }
-    return writerSpoke ? InitOutcome::WriterReported : InitOutcome::Failed;
+    return CauseText(cause);
 }
 
 void ReportFailure(CalendarJobResult& result, const std::string& cause) {
@@ -206,14 +172,14 @@ CalendarJobResult CreateCalendar(std::int16_t year, CalendarOptions& options,
         pdf.PaperSize(0);
         pdf.Margin(0);
         pdf.Orientation(0);
-        switch (OpenDocument(pdf, state.OutputPath)) {
-        case InitOutcome::Opened:
-            break;
-        case InitOutcome::WriterReported:
-            result.error = CauseText(std::make_error_code(std::errc::permission_denied));
-            return result;
-        case InitOutcome::Failed:
-            ReportFailure(result, InitFailureCause(state.OutputPath));
+        std::string path = state.OutputPath;
+        if (!pdf.InitPDFFile(path)) {
+            const std::error_code cause = pdf.LastFileError();
+            if (IsAccessDenied(cause)) {
+                result.error = CauseText(cause); // the writer has told the person already
+            } else {
+                ReportFailure(result, InitFailureCause(state.OutputPath, cause));
+            }
             return result;
         }
 

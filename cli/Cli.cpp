@@ -6,11 +6,22 @@
 #include "MessageHook.h"
 
 #include <ctime>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace {
 
 constexpr const char* kProgram = "almarion-cli: ";
+
+// True when `path` is where standard output goes (as with "-o /dev/stdout" in a pipe): the
+// calendar is then the whole output, and its path must not follow it.
+bool IsStandardOutput(const std::string& path) {
+    struct stat file {};
+    struct stat out {};
+    return ::stat(path.c_str(), &file) == 0 && ::fstat(STDOUT_FILENO, &out) == 0 &&
+           file.st_dev == out.st_dev && file.st_ino == out.st_ino;
+}
 
 // Lines of a message are joined with CR LF for the message boxes; a terminal wants LF.
 std::string TerminalText(std::string text) {
@@ -112,6 +123,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         }
         return kExitNotWritten;
     }
-    out << result.outputPath << '\n';
+    if (!IsStandardOutput(result.outputPath)) {
+        out << result.outputPath << '\n';
+    }
     return kExitWritten;
 }

@@ -1,5 +1,7 @@
 #include "PdfOutputFile.h"
 
+#include "clsPaginor.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -41,31 +43,33 @@ bool IsAccessDenied(const std::error_code& error) {
     return value == EACCES || value == EPERM || value == EROFS;
 }
 
-PdfOutputFile::PdfOutputFile(std::string path) : Path_(std::move(path)) {
+PdfOutputFile::PdfOutputFile(std::string path) : Path_(std::move(path)), WritePath_(Path_) {
     struct stat target {};
+    if (::lstat(WritePath_.c_str(), &target) == 0 && S_ISLNK(target.st_mode)) {
+        // A link names the file the person means (a calendar kept elsewhere, /dev/stdout):
+        // that file receives the document and the link stays. A dangling link is replaced.
+        if (char* resolved = ::realpath(WritePath_.c_str(), nullptr)) {
+            WritePath_ = resolved;
+            std::free(resolved);
+        }
+    }
     bool replaceTarget = true;
-    bool followLink = false;
-    if (::lstat(Path_.c_str(), &target) == 0) {
+    if (::lstat(WritePath_.c_str(), &target) == 0) {
         if (S_ISREG(target.st_mode)) {
             // A file we may not write stays protected, as truncating it would be refused.
-            if (::faccessat(AT_FDCWD, Path_.c_str(), W_OK, AT_EACCESS) != 0) {
+            if (::faccessat(AT_FDCWD, WritePath_.c_str(), W_OK, AT_EACCESS) != 0) {
                 throw FileError(errno, "impossibile scrivere il file", Path_);
             }
             TargetMode_ = target.st_mode & 07777;
         } else if (!S_ISLNK(target.st_mode)) {
             replaceTarget = false; // a device or a FIFO: never renamed over
-        } else if (struct stat linked{}; ::stat(Path_.c_str(), &linked) == 0 &&
-                                         !S_ISREG(linked.st_mode) && !S_ISDIR(linked.st_mode)) {
-            replaceTarget = false; // a link to a device, such as /dev/stdout: written through
-            followLink = true;
         }
     } else if (errno != ENOENT) {
         throw FileError(errno, "impossibile aprire il file", Path_);
     }
 
     if (!replaceTarget) {
-        Fd_ =
-            ::open(Path_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
+        Fd_ = ::open(WritePath_.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
         if (Fd_ < 0) {
             throw FileError(errno, "impossibile aprire il file", Path_);
         }
@@ -73,9 +77,10 @@ PdfOutputFile::PdfOutputFile(std::string path) : Path_(std::move(path)) {
         if (TargetMode_ == 0) {
             TargetMode_ = 0666 & ~CurrentUmask().value_or(077);
         }
-        const auto slash = Path_.rfind('/');
-        const std::string folder = slash == std::string::npos ? "." : Path_.substr(0, slash);
-        const std::string name = slash == std::string::npos ? Path_ : Path_.substr(slash + 1);
+        const auto slash = WritePath_.rfind('/');
+        const std::string folder = slash == std::string::npos ? "." : WritePath_.substr(0, slash);
+        const std::string name =
+            slash == std::string::npos ? WritePath_ : WritePath_.substr(slash + 1);
         std::string pattern = folder + "/." + name + ".XXXXXX";
         // O_CREAT | O_EXCL, mode 0600: never an existing file, never through a link.
         Fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
@@ -143,7 +148,7 @@ void PdfOutputFile::Commit() {
         Fail(errno, "impossibile scrivere il file");
     }
     if (!TempPath_.empty()) {
-        if (::rename(TempPath_.c_str(), Path_.c_str()) != 0) {
+        if (::rename(TempPath_.c_str(), WritePath_.c_str()) != 0) {
             Fail(errno, "impossibile sostituire il file");
         }
         TempPath_.clear();

@@ -18,9 +18,6 @@
 #include <string_view>
 #include <system_error>
 
-// True when `error` means that access to the file was refused (EACCES, EPERM, EROFS).
-bool IsAccessDenied(const std::error_code& error);
-
 class PdfOutputFile {
 public:
     // Opens `path` for writing; throws std::system_error (file name and system error text).
@@ -55,8 +52,9 @@ private:
     void WriteAll(const char* data, std::size_t size);
     [[noreturn]] void Fail(int error, const char* what);
 
-    std::string Path_;
-    std::string TempPath_; // empty when the target is written directly
+    std::string Path_;      // as the caller named it (messages)
+    std::string WritePath_; // the file written: Path_ with a symbolic link resolved
+    std::string TempPath_;  // empty when the target is written directly
     int Fd_ = -1;
     unsigned TargetMode_ = 0; // permission bits the finished file receives
     std::string Buffer_;

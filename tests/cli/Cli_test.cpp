@@ -211,6 +211,13 @@ TEST_F(CliProcess, WritesTheGivenFileAndYear) {
     EXPECT_NE(ReadFile(file).find("0 0 0.804 rg"), std::string::npos);
 }
 
+TEST_F(CliProcess, CalendarOnStandardOutputIsTheWholeOutput) {
+    const ProcessResult r = Tool({"-o", "/dev/stdout", "2008"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.out.starts_with("%PDF-1.3\r\n"));
+    EXPECT_TRUE(r.out.ends_with("%%EOF\r\r\n"));
+}
+
 TEST_F(CliProcess, BadArgumentsAndYearsExitWithTwo) {
     for (const auto& args : std::vector<std::vector<std::string>>{
              {"1582"}, {"2942"}, {"-7"}, {"abc"}, {"--bogus"}, {"-o"}}) {

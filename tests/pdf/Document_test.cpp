@@ -207,18 +207,25 @@ TEST(SafeReplacement, WorkFileIsPrivateAndTheResultKeepsUsualPermissions) {
     EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{"esistente.pdf", "nuovo.pdf"}));
 }
 
-// A link planted where the document goes is replaced; the file it points to is untouched.
-TEST(SafeReplacement, SymbolicLinkAtTargetIsReplacedNotFollowed) {
+// A link at the target names the file meant: that file receives the document, the link
+// stays; a link that points nowhere is replaced by the document.
+TEST(SafeReplacement, SymbolicLinkAtTargetIsFollowed) {
     const fs::path folder = TestFolder();
-    const fs::path victim = folder / "victim.txt";
-    WriteFile(victim, "keep me");
+    fs::create_directory(folder / "altrove");
+    const fs::path kept = folder / "altrove" / "calendario.pdf";
+    WriteFile(kept, "old calendar");
     const fs::path link = folder / "Almarion.pdf";
-    fs::create_symlink(victim, link);
+    fs::create_symlink(kept, link);
     WriteGoodDocument(link.string());
-    EXPECT_EQ(ReadFile(victim), "keep me");
-    EXPECT_FALSE(fs::is_symlink(link));
-    EXPECT_TRUE(fs::is_regular_file(link));
-    EXPECT_TRUE(PassesQpdfCheck(link));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(FolderEntries(folder / "altrove"), std::vector<std::string>{"calendario.pdf"});
+    EXPECT_TRUE(PassesQpdfCheck(kept));
+
+    const fs::path dangling = folder / "perso.pdf";
+    fs::create_symlink(folder / "manca" / "x.pdf", dangling);
+    WriteGoodDocument(dangling.string());
+    EXPECT_FALSE(fs::is_symlink(dangling));
+    EXPECT_TRUE(PassesQpdfCheck(dangling));
 }
 
 // A link to a device, such as /dev/stdout for a pipe, is written through and stays a link.
