@@ -3,6 +3,8 @@
 //
 //   build/bench/almarion_bench --benchmark_filter=Calendar
 
+#include "PlainWrite.h"
+
 #include "Vazozodora.h"
 
 #include <benchmark/benchmark.h>
@@ -65,21 +67,11 @@ void BM_CalendarPlainWriteSameBytes(benchmark::State& state) {
     std::ofstream(folder / "Turno.txt") << "5;M;P;P;S;R;M;M;S;P;S;D;M;M;P;P;R;D;D;D;D;D;S;R;";
     const std::uintmax_t size = WriteCalendar(folder);
     const std::string file = (folder / "plain.bin").string();
-    const std::string line(30, 'x'); // about the length of a calendar content line
     for (auto _ : state) {
-        std::FILE* out = std::fopen(file.c_str(), "wb");
-        if (out == nullptr) {
+        if (!WritePlainFile(file, size, 32)) { // about the length of a calendar content line
             state.SkipWithError("cannot write the plain file");
             break;
         }
-        std::uintmax_t written = 0;
-        while (written + 32 <= size) {
-            std::fwrite(line.data(), 1, line.size(), out);
-            std::fwrite("\r\n", 1, 2, out);
-            written += 32;
-        }
-        std::fwrite(line.data(), 1, size - written, out);
-        std::fclose(out);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
     state.counters["bytes"] = static_cast<double>(size);

@@ -3,6 +3,8 @@
 //
 //   build/bench/almarion_bench --benchmark_filter=Pdf
 
+#include "PlainWrite.h"
+
 #include "clsPaginor.h"
 
 #include <benchmark/benchmark.h>
@@ -90,17 +92,11 @@ void BM_PdfPlainWriteSameBytes(benchmark::State& state) {
     const std::uintmax_t size = WriteDocument(probe, 12, 150, 150);
     std::filesystem::remove(probe);
     const std::string file = BenchFolder() + "almarion-bench-plain.bin";
-    const std::string line(62, 'x'); // about the length of a content line, plus CR LF
     for (auto _ : state) {
-        std::FILE* out = std::fopen(file.c_str(), "wb");
-        std::uintmax_t written = 0;
-        while (written + 64 <= size) {
-            std::fwrite(line.data(), 1, line.size(), out);
-            std::fwrite("\r\n", 1, 2, out);
-            written += 64;
+        if (!WritePlainFile(file, size, 64)) { // about the length of a content line
+            state.SkipWithError("cannot write the plain file");
+            break;
         }
-        std::fwrite(line.data(), 1, size - written, out);
-        std::fclose(out);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
     state.counters["bytes"] = static_cast<double>(size);
