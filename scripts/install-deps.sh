@@ -5,7 +5,8 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  googletest libgtest-dev libgmock-dev libbenchmark-dev ccache
+  libhowardhinnant-date-dev tzdata
   clang libclang-rt-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
   fonts-liberation

@@ -1,0 +1,48 @@
+#include "LocalTime.h"
+
+#include <gtest/gtest.h>
+
+namespace chr = std::chrono;
+
+namespace {
+
+chr::sys_seconds Utc(int y, unsigned m, unsigned d, int h) {
+    return chr::sys_days{chr::year{y} / m / d} + chr::hours{h};
+}
+
+struct RomeCase {
+    int year;
+    unsigned month, day;
+    int hourUtc;
+    int offsetHours;
+    bool summer;
+};
+
+// Summer time in Italy starts and ends at 01:00 UTC on the last Sunday of March and October.
+constexpr RomeCase kRomeCases[] = {
+    {2027, 1, 15, 12, 1, false}, {2027, 7, 15, 12, 2, true}, {2027, 3, 28, 0, 1, false},
+    {2027, 3, 28, 1, 2, true},   {2027, 10, 31, 0, 2, true}, {2027, 10, 31, 1, 1, false},
+    {1965, 7, 1, 12, 1, false}, // no summer time in Italy that year
+};
+
+} // namespace
+
+TEST(LocalTime, RomeFollowsEachYearsSummerTimeRule) {
+    for (const RomeCase& c : kRomeCases) {
+        const auto info = LocalTimeAt(kItalianTimeZone, Utc(c.year, c.month, c.day, c.hourUtc));
+        ASSERT_TRUE(info) << c.year << "-" << c.month << "-" << c.day;
+        EXPECT_EQ(info->offset, chr::hours{c.offsetHours})
+            << c.year << "-" << c.month << "-" << c.day;
+        EXPECT_EQ(info->summerTime, c.summer) << c.year << "-" << c.month << "-" << c.day;
+    }
+}
+
+TEST(LocalTime, UnknownZoneIsRefusedWithAReason) {
+    for (const char* zone : {"Europa/Roma", "", "../../etc/passwd"}) {
+        std::string error;
+        EXPECT_FALSE(IsKnownTimeZone(zone, &error)) << zone;
+        EXPECT_FALSE(error.empty()) << zone;
+        EXPECT_FALSE(LocalTimeAt(zone, Utc(2027, 1, 1, 0))) << zone;
+    }
+    EXPECT_TRUE(IsKnownTimeZone("America/New_York"));
+}
