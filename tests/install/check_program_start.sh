@@ -45,6 +45,32 @@ for lang in it_IT.UTF-8 C de_DE.UTF-8; do
   done
 done
 
+# A display socket that answers but is no X server: the toolkit gives up, and the program
+# says so in the same words instead of aborting.
+display_number=$((200 + $$ % 500))
+python3 - "$display_number" <<'LISTEN' &
+import socket, sys
+server = socket.socket(socket.AF_UNIX)
+server.bind("\0/tmp/.X11-unix/X" + sys.argv[1])
+server.listen(8)
+server.settimeout(30)
+try:
+    while True:
+        connection, _ = server.accept()
+        connection.close()
+except OSError:
+    pass
+LISTEN
+listener=$!
+sleep 0.5
+status=0
+env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=":$display_number" TMPDIR="$work/tmp" \
+  "$program" >"$work/out" 2>"$work/err" || status=$?
+kill "$listener" 2>/dev/null || true
+wait "$listener" 2>/dev/null || true
+[ "$status" -eq 1 ] || fail "with a display that is no X server: status $status"
+grep -q 'nessuno schermo disponibile' "$work/err" || fail "no X server: $(cat "$work/err")"
+
 # A display, a German locale, a configuration folder that is a file.
 if command -v xvfb-run >/dev/null && command -v xdotool >/dev/null; then
   touch "$work/not-a-folder"
