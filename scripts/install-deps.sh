@@ -14,6 +14,8 @@ packages=(
   python3 python3-dateutil python3-pil
   xvfb xauth xdotool x11-apps
   xdg-utils
+  qt6-translations-l10n
+  desktop-file-utils appstream man-db lintian dpkg-dev fakeroot file
 )
 
 missing=()

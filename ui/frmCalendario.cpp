@@ -1,6 +1,7 @@
 #include "frmCalendario.h"
 
 #include "Controls.h"
+#include "DayNumbering.h"
 #include "Generic.h"
 #include "MessageHook.h"
 #include "Pause.h"
@@ -211,6 +212,28 @@ frmCalendario::frmCalendario(MainWindowServices services, QWidget* parent)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
     }
     cmdCrea->setFocus();
+
+    // Names for screen readers: the year box is announced with its label (the buddy gives
+    // the label relation), the pictures and the two icon-only buttons are named here.
+    Label1->setBuddy(cboAnno);
+    cboAnno->setAccessibleDescription(
+        QStringLiteral("L'anno del calendario, da %1 a %2: si sceglie dall'elenco o si scrive")
+            .arg(kFirstUsableYear)
+            .arg(kLastUsableYear));
+    SetAccessibleText(cmdHelpPrintTurno, "Guida",
+                      "Apre la guida all'utilizzo del programma e al file del turno");
+    SetAccessibleText(cmdInfo, "Informazioni", "Mostra le informazioni sul programma");
+    SetAccessibleText(Image1, "Logo di Almarion");
+    SetAccessibleText(Image2, "Immagine: calendari");
+    SetAccessibleText(Image5, "Immagine: tavolozza dei colori");
+    SetAccessibleText(Image6, "Immagine: documento PDF");
+    SetAccessibleText(Image3, "Immagine: stampante");
+    for (QLabel* tick : imgSpunta) {
+        SetAccessibleText(tick, "Segno di spunta");
+    }
+    for (QLabel* tick : imgOk) {
+        SetAccessibleText(tick, "Segno di spunta");
+    }
 
     // Centred on the screen at first display.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
