@@ -12,7 +12,7 @@
 // Files larger than this are refused unread.
 inline constexpr std::uintmax_t kMaxEventsFileBytes = 32 * 1024 * 1024;
 // Repetitions computed per file at most, so that any rule ends in bounded time.
-inline constexpr long kMaxRepetitionSteps = 2'000'000;
+inline constexpr long kMaxRepetitionSteps = 300'000;
 
 struct EventsReadResult {
     DayEventList events; // of the year, ordered by SortDayEvents
