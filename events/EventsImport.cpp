@@ -14,7 +14,7 @@
 #include <iterator>
 #include <map>
 #include <optional>
-#include <sstream>
+#include <unordered_map>
 
 namespace chr = std::chrono;
 namespace fs = std::filesystem;
@@ -51,7 +51,32 @@ struct ReadState {
     bool stepsExhausted = false;
     std::vector<std::string> unknownZones;
     DayEventList events;
+    // Offsets of the calendar's zone by universal hour: zones change offset on whole hours
+    // (or half hours, which a lookup per hour start would miss, hence the minute check).
+    std::unordered_map<long long, chr::seconds> offsets;
 };
+
+chr::seconds OffsetAt(chr::sys_seconds instant, ReadState& state) {
+    const long long hour = chr::floor<chr::hours>(instant).time_since_epoch().count();
+    const auto found = state.offsets.find(hour);
+    if (found != state.offsets.end()) {
+        return found->second;
+    }
+    const chr::sys_seconds hourStart{chr::hours{hour}};
+    const std::optional<LocalTimeInfo> atStart = LocalTimeAt(state.zone, hourStart);
+    const std::optional<LocalTimeInfo> atEnd =
+        LocalTimeAt(state.zone, hourStart + chr::minutes{59} + chr::seconds{59});
+    if (!atStart || !atEnd) {
+        return chr::seconds{0};
+    }
+    if (atStart->offset != atEnd->offset) {
+        // A change inside the hour: not kept, asked again for this instant.
+        const std::optional<LocalTimeInfo> exact = LocalTimeAt(state.zone, instant);
+        return exact ? exact->offset : chr::seconds{0};
+    }
+    state.offsets.emplace(hour, atStart->offset);
+    return atStart->offset;
+}
 
 // The wall-clock value of `t` in the calendar's zone. Floating times (and times of a zone
 // the file names but does not describe) are taken as they are.
@@ -71,9 +96,8 @@ std::optional<LocalStamp> ToLocal(const icaltimetype& t, ReadState& state) {
     }
     const time_t utc = icaltime_as_timet_with_zone(t, zone);
     const chr::sys_seconds instant{chr::seconds{utc}};
-    const std::optional<LocalTimeInfo> info = LocalTimeAt(state.zone, instant);
-    const chr::seconds offset = info ? info->offset : chr::seconds{0};
-    return LocalStamp{chr::local_seconds{instant.time_since_epoch() + offset}, false};
+    return LocalStamp{chr::local_seconds{instant.time_since_epoch() + OffsetAt(instant, state)},
+                      false};
 }
 
 // Text of a SUMMARY as one printable line: controls become blanks, runs of blanks one
@@ -197,6 +221,8 @@ void ExpandEvent(icalcomponent* event, const OverrideMap& overrides, bool isOver
             length = localEnd->at - localStart->at;
         }
     }
+    // An end before the start counts as none; a longer span than the calendar shows is cut.
+    length = std::clamp(length, chr::seconds{0}, chr::seconds{chr::days{kMaxEventDays}});
     const std::string text = OneLine(icalcomponent_get_summary(event));
 
     const char* uid = icalcomponent_get_uid(event);
@@ -223,11 +249,15 @@ void ExpandEvent(icalcomponent* event, const OverrideMap& overrides, bool isOver
         }
     };
 
-    // The year with a margin of the longest span, in the start's own terms.
+    // The year, widened by the event's length and by a day for the zones, in the start's own
+    // terms: occurrences starting before it cannot reach the year.
+    const auto margin = chr::ceil<chr::days>(length) + chr::days{1};
+    const chr::year_month_day from{chr::sys_days{chr::year{state.year} / 1 / 1} - margin};
     icaltimetype windowStart = start;
-    windowStart.year = state.year - 2;
-    windowStart.month = 1;
-    windowStart.day = 1;
+    windowStart.year = static_cast<int>(from.year());
+    windowStart.month = static_cast<int>(static_cast<unsigned>(from.month()));
+    windowStart.day = static_cast<int>(static_cast<unsigned>(from.day()));
+    windowStart.hour = windowStart.minute = windowStart.second = 0;
     icaltimetype windowEnd = windowStart;
     windowEnd.year = state.year + 1;
     windowEnd.month = 1;
