@@ -70,8 +70,8 @@ public:
     void AddInstant(chr::year_month_day day, chr::sys_seconds at, const char* kind,
                     const std::string& summary, const char* category) {
         icalcomponent* event = NewEvent(day, kind, summary, category);
+        // No DTEND: an instant (an end must lie after the start).
         icalcomponent_add_property(event, icalproperty_new_dtstart(UtcValue(at)));
-        icalcomponent_add_property(event, icalproperty_new_dtend(UtcValue(at)));
     }
 
     std::string Text() const {
