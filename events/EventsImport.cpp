@@ -100,12 +100,35 @@ std::optional<LocalStamp> ToLocal(const icaltimetype& t, ReadState& state) {
                       false};
 }
 
+// `bytes` with every byte that does not belong to a well-formed UTF-8 sequence read as
+// Windows-1252 (files written by older programs), the well-formed sequences kept.
+std::string RepairedUtf8(std::string_view bytes) {
+    std::string text;
+    for (std::size_t i = 0; i < bytes.size();) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        const std::size_t length = lead < 0x80   ? 1
+                                   : lead < 0xC2 ? 0
+                                   : lead < 0xE0 ? 2
+                                   : lead < 0xF0 ? 3
+                                   : lead < 0xF5 ? 4
+                                                 : 0;
+        if (length > 0 && i + length <= bytes.size() && IsValidUtf8(bytes.substr(i, length))) {
+            text.append(bytes.substr(i, length));
+            i += length;
+        } else {
+            text += Windows1252ToUtf8(bytes.substr(i, 1));
+            ++i;
+        }
+    }
+    return text;
+}
+
 // Text of a SUMMARY as one printable line: controls become blanks, runs of blanks one
 // blank, bytes that are not UTF-8 are read as Windows-1252.
 std::string OneLine(const char* summary) {
     std::string text = summary ? summary : "";
     if (!IsValidUtf8(text)) {
-        text = Windows1252ToUtf8(text);
+        text = RepairedUtf8(text);
     }
     std::string line;
     for (const char c : text) {

@@ -126,6 +126,9 @@ INSTANTIATE_TEST_SUITE_P(
                    Event("DTSTART;VALUE=DATE:20260505\r\nSUMMARY:Cena\\, vino\\; e\\nballo "
                          "con gli\r\n  amici \xC3\xA0 Roma\r\n"),
                    {"2026-05-05 Cena, vino; e ballo con gli amici \xC3\xA0 Roma"}},
+        ImportCase{"StrayLatinOneBytesBesideUtf8",
+                   Event("DTSTART;VALUE=DATE:20260505\r\nSUMMARY:Caff\xE8 \xE2\x82\xAC 2\r\n"),
+                   {"2026-05-05 Caff\xC3\xA8 \xE2\x82\xAC 2"}},
         ImportCase{"OtherYearsOnly",
                    Event("DTSTART;VALUE=DATE:20250505\r\nSUMMARY:Prima\r\n") +
                        Event("DTSTART;VALUE=DATE:20270505\r\nSUMMARY:Dopo\r\n"),
