@@ -139,6 +139,22 @@ void AddMoonPhases(ExportCalendar& calendar, std::int16_t year) {
     }
 }
 
+// True when the day's label names a public holiday, not only a saint's or memorial day: a
+// Sunday is red whatever its label, so a Sunday's label is judged on the same date of the
+// next year, which is no Sunday (and no Easter, left out there).
+bool IsPublicHoliday(chr::year_month_day date, const DayMark& mark,
+                     chr::year_month_day easterSunday, chr::year_month_day easterMonday) {
+    if (!mark.IsRedDay) {
+        return false;
+    }
+    if (chr::weekday{chr::sys_days{date}} != chr::Sunday || date == easterSunday ||
+        date == easterMonday) {
+        return true;
+    }
+    const chr::year_month_day nextYear{date.year() + chr::years{1}, date.month(), date.day()};
+    return nextYear.ok() && ClassifyDay(nextYear, {}, {}).IsRedDay;
+}
+
 std::string TrimmedEntry(const std::string& entry) {
     const auto first = entry.find_first_not_of(" \t\r\n");
     if (first == std::string::npos) {
@@ -168,7 +184,8 @@ std::string YearAsIcs(std::int16_t year, const CalendarOptions& options, const S
         const DayMark mark = ClassifyDay(day, easterSunday, easterMonday);
         if (!mark.DayLabel.empty()) {
             calendar.AddDay(day, "festa", mark.DayLabel,
-                            mark.IsRedDay ? "Festività" : "Ricorrenza");
+                            IsPublicHoliday(day, mark, easterSunday, easterMonday) ? "Festività"
+                                                                                   : "Ricorrenza");
         }
         if (options.chkZodiaco) {
             zodiac = ZodiacSignStarting(static_cast<unsigned>(day.month()),

@@ -105,7 +105,10 @@ TEST(YearExport, LibicalReadsEveryEventBackWithItsKindAndStableUid) {
     EXPECT_GE(perCategory["Luna"], 48);
     EXPECT_LE(perCategory["Luna"], 51);
     EXPECT_EQ(perCategory["Turno"], 365 - 91); // every fourth day from 2 January is empty
-    EXPECT_GE(perCategory["Festività"], 12);
+    // The twelve public holidays; S. Lucia and S. Francesco fall on Sundays in 2026 and stay
+    // memorial days.
+    EXPECT_EQ(perCategory["Festività"], 12);
+    EXPECT_EQ(perCategory["Ricorrenza"], 6);
 
     // The next export (another stamp) names the same events.
     std::set<std::string> again;
