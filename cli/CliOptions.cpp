@@ -101,7 +101,8 @@ CliParseResult ParseCliArguments(const std::vector<std::string>& args) {
             value = std::string(name.substr(2));
             name = "-o";
         }
-        if (name == "-o" || name == "--output" || name == "--turno") {
+        if (name == "-o" || name == "--output" || name == "--turno" || name == "--events" ||
+            name == "--eventi" || name == "--ics") {
             if (!value) {
                 if (i + 1 >= args.size()) {
                     return Failure("all'opzione " + std::string(name) + " manca il nome del file" +
@@ -116,6 +117,10 @@ CliParseResult ParseCliArguments(const std::vector<std::string>& args) {
             if (name == "--turno") {
                 request.shift = true;
                 request.shiftFile = *value;
+            } else if (name == "--events" || name == "--eventi") {
+                request.eventsFiles.push_back(*value);
+            } else if (name == "--ics") {
+                request.icsPath = *value;
             } else {
                 request.outputPath = *value;
             }
@@ -130,6 +135,10 @@ CliParseResult ParseCliArguments(const std::vector<std::string>& args) {
         }
         if (arg == "--open") {
             request.open = true;
+            continue;
+        }
+        if (arg == "--no-events") {
+            request.noEvents = true;
             continue;
         }
         bool known = false;
@@ -171,6 +180,13 @@ std::string CliHelpText() {
            "                       programma, altrimenti ~/.config/almarion/)\n"
            "      --turno FILE     stampa il turno del file FILE\n"
            "      --open           apre il calendario finito con il visualizzatore di PDF\n"
+           "      --events FILE    stampa nelle righe dei giorni gli eventi del file\n"
+           "                       iCalendar FILE (.ics); si può ripetere (anche --eventi);\n"
+           "                       si usa sempre anche ~/.config/almarion/Eventi.ics\n"
+           "      --no-events      senza eventi personali, nemmeno quelli di Eventi.ics\n"
+           "      --ics FILE       invece del PDF scrive in FILE l'anno come iCalendar\n"
+           "                       (feste, lune, zodiaco e turni secondo le opzioni);\n"
+           "                       con FILE uguale a - lo scrive sullo standard output\n"
            "  -h, --help           mostra questo aiuto ed esce\n"
            "      --version        mostra la versione ed esce\n"
            "\n"

@@ -11,6 +11,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   fonts-liberation
   qpdf poppler-utils
+  libical-dev python3-icalendar calcurse
   python3 python3-dateutil python3-pil
   xvfb xauth xdotool x11-apps
   xdg-utils
