@@ -35,9 +35,9 @@ std::string ItalianCause(std::error_code code) {
             return "il percorso è una cartella";
         case std::errc::permission_denied:
         case std::errc::operation_not_permitted:
-            return "accesso negato";
+            return "permesso negato";
         case std::errc::read_only_file_system:
-            return "file system di sola lettura";
+            return "file system in sola lettura";
         case std::errc::io_error:
             return "errore di lettura o scrittura sul disco";
         case std::errc::file_too_large:
@@ -122,12 +122,15 @@ std::string CalendarOutputPath(const CalendarJobEnvironment& environment) {
     if (!environment.outputPath.empty()) {
         return environment.outputPath;
     }
+    if (environment.outputFolder.empty()) {
+        return {}; // never the working folder in place of a missing one
+    }
     return environment.outputFolder + "Almarion" + ".pdf";
 }
 
 CalendarJobEnvironment DefaultCalendarJobEnvironment() {
     CalendarJobEnvironment environment;
-    environment.outputFolder = TempFolderPath();
+    environment.outputFolder = TempFolderPath(&environment.outputFolderProblem);
     environment.shiftFile = ShiftFilePath();
     environment.launchViewer = [](const std::string& path, std::string* error) {
         return OpenWithDefaultHandler(path, error);
@@ -141,6 +144,15 @@ CalendarJobResult CreateCalendar(std::int16_t year, CalendarOptions& options,
     JobState state;
     state.OutputPath = CalendarOutputPath(environment);
     result.outputPath = state.OutputPath;
+
+    if (state.OutputPath.empty()) {
+        result.written = false;
+        result.error = environment.outputFolderProblem.empty()
+                           ? "nessuna cartella in cui scrivere il calendario"
+                           : environment.outputFolderProblem;
+        ShowMessage("Impossibile scrivere il calendario. " + result.error, MessageIcon::Error);
+        return result;
+    }
 
     if (!IsUsableYear(year)) {
         ReportFailure(result, "l'anno " + std::to_string(year) +

@@ -84,14 +84,23 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
 
     const long long year = request.year ? *request.year : CurrentYear();
     if (!IsUsableYear(year)) {
-        err << kProgram << "anno non utilizzabile: " << year << " (sono ammessi gli anni da "
-            << kFirstUsableYear << " a " << kLastUsableYear << ")\n";
+        err << kProgram << "anno non utilizzabile: "
+            << (request.yearText.empty() ? std::to_string(year) : request.yearText)
+            << " (sono ammessi gli anni da " << kFirstUsableYear << " a " << kLastUsableYear
+            << ")\n";
         return kExitBadArgument;
     }
 
     CalendarJobEnvironment environment;
     if (request.outputPath.empty()) {
-        environment.outputFolder = TempFolderPath();
+        std::string problem;
+        environment.outputFolder = TempFolderPath(&problem);
+        if (environment.outputFolder.empty()) {
+            err << kProgram << problem << " Nessun file scritto; con -o si sceglie dove.\n";
+            return kExitNotWritten;
+        }
+    } else if (request.outputPath == "-") {
+        environment.outputPath = "/dev/stdout";
     } else {
         environment.outputPath = request.outputPath;
     }
@@ -123,7 +132,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         }
         return kExitNotWritten;
     }
-    if (!IsStandardOutput(result.outputPath)) {
+    if (request.outputPath != "-" && !IsStandardOutput(result.outputPath)) {
         out << result.outputPath << '\n';
     }
     return kExitWritten;

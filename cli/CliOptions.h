@@ -11,8 +11,10 @@ struct CliRequest {
     enum class Action { Write, Help, Version };
     Action action = Action::Write;
     std::optional<long long> year; // none: the current year
+    std::string yearText;          // the year as typed (messages)
     CalendarOptions options;       // the main window's start-up states unless changed
-    std::string outputPath;        // -o; "" for the temporary folder's "Almarion.pdf"
+    std::string outputPath;        // -o; "" for the temporary folder's "Almarion.pdf",
+                                   // "-" for standard output
     bool shift = false;            // --shift or --turno
     std::string shiftFile;         // --turno FILE; "" for the usual shift file
     bool open = false;             // --open

@@ -72,8 +72,12 @@ std::function<void(std::int16_t)> CalendarJob(ViewerLauncher launchViewer) {
 MainWindowServices DefaultMainWindowServices() {
     MainWindowServices services;
     services.createCalendar = CalendarJob();
-    services.findAssociatedProgram = [](const std::string& documentPath) {
-        return FindAssociatedProgram(documentPath);
+    services.findAssociatedProgram = [](const std::string& documentPath) -> std::string {
+        // A web browser shows other pages too: it is never remembered as the viewer to end.
+        bool webBrowser = false;
+        const std::string program =
+            FindAssociatedProgram(documentPath, std::chrono::seconds(5), &webBrowser);
+        return webBrowser ? "Errore Nessuna associazione" : program;
     };
     services.killProcessByName = [](const std::string& name) { KillProcessByName(name); };
     services.openWithDefaultHandler = [](const std::string& target, std::string* error) {
@@ -272,7 +276,11 @@ void frmCalendario::ResetTickImages() {
 }
 
 std::string frmCalendario::FindPdfViewer() {
-    std::string path = TempFolderPath() + kProbeName;
+    const std::string folder = TempFolderPath();
+    if (folder.empty()) {
+        return {}; // no probe without the program's own folder (the start has said why)
+    }
+    std::string path = folder + kProbeName;
     try {
         clsPaginor probe;
         if (probe.InitPDFFile(path)) {
@@ -367,7 +375,13 @@ void frmCalendario::cmdHelpPrintTurno_Click() {
 }
 
 void frmCalendario::ShowShiftHelp() {
-    const std::string path = TempFolderPath() + kHelpPageName;
+    std::string problem;
+    const std::string folder = TempFolderPath(&problem);
+    if (folder.empty()) {
+        ShowMessage(std::string(kHelpFailedText) + "\r\n" + problem, MessageIcon::Error);
+        return;
+    }
+    const std::string path = folder + kHelpPageName;
     bool written = false;
     QFile resource(QStringLiteral(":/Turno_Guida.htm"));
     if (resource.open(QIODevice::ReadOnly)) {
@@ -400,8 +414,9 @@ void frmCalendario::Form_Unload() {
     } catch (const std::exception&) {
     }
     try {
-        const std::string helpPage = TempFolderPath() + kHelpPageName;
-        if (FileExists(helpPage)) {
+        const std::string folder = TempFolderPath();
+        const std::string helpPage = folder + kHelpPageName;
+        if (!folder.empty() && FileExists(helpPage)) {
             std::remove(helpPage.c_str());
         }
     } catch (const std::exception&) {
