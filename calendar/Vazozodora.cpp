@@ -84,9 +84,11 @@ void ReportFailure(CalendarJobResult& result, const std::string& cause) {
                 MessageIcon::Error);
 }
 
-// The shift cycle of the job; false when it gives no usable cycle.
-bool LoadJobShiftCycle(const std::string& shiftFile, JobState& state) {
+// The shift cycle of the job; false, with the reason in `problem`, when it gives no usable
+// cycle.
+bool LoadJobShiftCycle(const std::string& shiftFile, JobState& state, std::string& problem) {
     ShiftCycle cycle = shiftFile.empty() ? ShiftCycle{} : LoadShiftCycle(shiftFile);
+    problem = shiftFile.empty() ? "nessun file Turno.txt" : cycle.Problem;
     const std::size_t fields = cycle.ShiftEntries.size();
     if (fields < 3 || fields - 2 > static_cast<std::size_t>(INT16_MAX)) {
         return false;
@@ -166,7 +168,7 @@ CalendarJobResult CreateCalendar(std::int16_t year, CalendarOptions& options,
     state.MoonOffset = options.chkProgressivi ? 0.0 : 1.45;
     state.SideOffset = options.chkPrintMese_P_S ? 0.0 : 1.0;
 
-    if (options.chkTurno && !LoadJobShiftCycle(environment.shiftFile, state)) {
+    if (options.chkTurno && !LoadJobShiftCycle(environment.shiftFile, state, result.shiftProblem)) {
         options.chkTurno = false;
         result.shiftUnusable = true;
     }

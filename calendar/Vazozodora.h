@@ -55,6 +55,7 @@ struct CalendarJobResult {
     bool written = false;       // the calendar file is complete
     std::string outputPath;     // where it was (to be) written
     bool shiftUnusable = false; // chkTurno was on but the shift file gave no cycle
+    std::string shiftProblem;   // then why (ShiftCycle::Problem), in Italian
     bool viewerStarted = false;
     std::string error; // the cause when !written, or why no viewer started
 };

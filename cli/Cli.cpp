@@ -122,7 +122,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
                 << ConfigFolderPath() << "; il calendario è scritto senza turni\n";
         } else {
             err << kProgram << "nota: il file dei turni " << environment.shiftFile
-                << " non è utilizzabile; il calendario è scritto senza turni\n";
+                << " non è utilizzabile (" << result.shiftProblem
+                << "); il calendario è scritto senza turni\n";
         }
     }
     if (!result.written) {

@@ -6,6 +6,7 @@
 #include "Pause.h"
 #include "SetControlCursors.h"
 #include "ShellOpen.h"
+#include "ShiftCycle.h"
 #include "YearText.h"
 #include "clsPaginor.h"
 #include "frmAbout.h"
@@ -358,11 +359,31 @@ void frmCalendario::cmdCrea_Click() {
             }
         }
     }
+    if (year && failure.empty()) {
+        ShowShiftOptionAsItIs();
+    }
     if (!year) {
         ShowMessage(BadYearText(), MessageIcon::Error);
     } else if (!failure.empty()) {
         ShowMessage("Impossibile creare il calendario.\r\n" + failure, MessageIcon::Error);
     }
+}
+
+// A job switches the shift option off when the file gives no cycle: the box then shows it
+// unticked and the person learns why; ticking it again has the next calendar read the file
+// again.
+void frmCalendario::ShowShiftOptionAsItIs() {
+    if (!chkTurno->isChecked() || SharedCalendarOptions().chkTurno) {
+        return;
+    }
+    chkTurno->setChecked(false);
+    const std::string file = services_.shiftFilePath();
+    const std::string problem = file.empty() ? "il file non c'è più" : LoadShiftCycle(file).Problem;
+    ShowMessage("Il file dei turni " + (file.empty() ? std::string("Turno.txt") : file) +
+                    " non è utilizzabile" + (problem.empty() ? "" : ": " + problem) +
+                    ".\r\nIl calendario è stato creato senza turni. Corretto il file, si "
+                    "può spuntare di nuovo \"Stampa turno\".",
+                MessageIcon::Information);
 }
 
 void frmCalendario::cmdInfo_Click() {

@@ -73,6 +73,7 @@ private:
     void ResetTickImages();
     std::string FindPdfViewer();
     void ShowShiftHelp();
+    void ShowShiftOptionAsItIs();
     QCheckBox* MakeCheckBox(const char* name, const char* caption, const QRect& twips,
                             void (frmCalendario::*handler)());
 

@@ -417,3 +417,40 @@ TEST_F(MainWindowTest, UnusableTemporaryFolderLeavesTheCurrentFolderAlone) {
         EXPECT_TRUE(fs::is_empty(elsewhere));
     }
 }
+
+// The job switches the shift option off for an unusable file: the box follows, the person is
+// told why once, and after the file is mended a ticked box prints the shifts again.
+TEST_F(MainWindowTest, UnusableShiftFileUnticksTheBoxAndTellsWhy) {
+    if (ProgramFolderHasShiftFile()) {
+        GTEST_SKIP() << "the test program's folder holds a Turno.txt";
+    }
+    AddShiftFile();
+    const fs::path shiftFile = folder_ / "config" / "almarion" / "Turno.txt";
+    std::ofstream(shiftFile) << "1;Mattino;" << std::string(300, 'x') << ";Notte;\n";
+    MainWindowServices services = StandIns();
+    services.createCalendar = CalendarJob([](const std::string&, std::string*) { return true; });
+    frmCalendario window(std::move(services));
+    window.Form_Load();
+    auto* chkTurno = Control<QCheckBox>(window, "chkTurno");
+    Control<QComboBox>(window, "cboAnno")->setEditText(QStringLiteral("2027"));
+    const std::string calendar = TempFolderPath() + "Almarion.pdf";
+
+    window.cmdCrea_Click();
+    EXPECT_FALSE(chkTurno->isChecked());
+    EXPECT_FALSE(SharedCalendarOptions().chkTurno);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].text.find("voce 2"), std::string::npos) << messages[0].text;
+    EXPECT_NE(messages[0].text.find("255"), std::string::npos) << messages[0].text;
+    EXPECT_EQ(ReadFile(calendar).find("Mattino"), std::string::npos);
+
+    window.cmdCrea_Click();
+    EXPECT_EQ(messages.size(), 1u) << "told once";
+
+    std::ofstream(shiftFile, std::ios::trunc) << "1;Mattino;Pomeriggio;Notte;\n";
+    chkTurno->click();
+    EXPECT_TRUE(SharedCalendarOptions().chkTurno);
+    window.cmdCrea_Click();
+    EXPECT_TRUE(chkTurno->isChecked());
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_NE(ReadFile(calendar).find("Mattino"), std::string::npos);
+}
