@@ -451,6 +451,31 @@ TEST_F(KillProcessByNameTest, RecognisesTheDocumentHoweverTheViewerHoldsIt) {
     }
 }
 
+// Without a usable temporary folder there are no documents to look for: never names that
+// the current folder would complete.
+TEST(ProgramDocuments, NoneWithoutAUsableTemporaryFolder) {
+    const fs::path dir = TestFolder("processt-documents");
+    fs::remove_all(dir);
+    fs::create_directories(dir / "elsewhere");
+    const char* saved = std::getenv("TMPDIR");
+    const std::string savedValue = saved ? saved : "";
+    setenv("TMPDIR", dir.c_str(), 1);
+    const std::string own = "almarion-" + std::to_string(geteuid());
+    const std::vector<std::string> usable = ProgramDocuments();
+    fs::remove_all(dir / own);
+    fs::create_directory_symlink(dir / "elsewhere", dir / own);
+    const std::vector<std::string> unusable = ProgramDocuments();
+    if (saved) {
+        setenv("TMPDIR", savedValue.c_str(), 1);
+    } else {
+        unsetenv("TMPDIR");
+    }
+    fs::remove_all(dir);
+    EXPECT_EQ(usable, (std::vector<std::string>{(dir / own / "Almarion.pdf").string(),
+                                                (dir / own / "Test.pdf").string()}));
+    EXPECT_TRUE(unusable.empty());
+}
+
 TEST(KillProcess, SignalsAProcessThatExists) {
     const pid_t child = fork();
     if (child == 0) {
