@@ -4,6 +4,7 @@
 #include "DayNumbering.h"
 #include "Generic.h"
 #include "MessageHook.h"
+#include "PdfOutputFile.h"
 
 #include <ctime>
 #include <sys/stat.h>
@@ -17,6 +18,9 @@ constexpr const char* kProgram = "almarion-cli: ";
 // True when `path` is where standard output goes (as with "-o /dev/stdout" in a pipe): the
 // calendar is then the whole output, and its path must not follow it.
 bool IsStandardOutput(const std::string& path) {
+    if (path == "-" || OwnDescriptorOfPath(path) == STDOUT_FILENO) {
+        return true; // written into descriptor 1 by name, whatever the name is on disk
+    }
     struct stat file {};
     struct stat out {};
     return ::stat(path.c_str(), &file) == 0 && ::fstat(STDOUT_FILENO, &out) == 0 &&
@@ -133,7 +137,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         }
         return kExitNotWritten;
     }
-    if (request.outputPath != "-" && !IsStandardOutput(result.outputPath)) {
+    if (!IsStandardOutput(request.outputPath.empty() ? result.outputPath : request.outputPath) &&
+        !IsStandardOutput(result.outputPath)) {
         out << result.outputPath << '\n';
     }
     return kExitWritten;

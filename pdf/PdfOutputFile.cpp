@@ -140,6 +140,10 @@ bool IsAccessDenied(const std::error_code& error) {
     return value == EACCES || value == EPERM || value == EROFS;
 }
 
+int OwnDescriptorOfPath(const std::string& path) {
+    return OwnDescriptor(path).value_or(-1);
+}
+
 UntrustedLinkError::UntrustedLinkError(const std::string& path)
     : std::system_error(EACCES, std::generic_category(),
                         "collegamento simbolico di un altro utente in una cartella condivisa \"" +

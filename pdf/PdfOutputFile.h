@@ -32,6 +32,10 @@
 #include <string_view>
 #include <system_error>
 
+// The descriptor `path` names when it is one of the process's own ("/dev/stdout" 1,
+// "/dev/stderr" 2, "/dev/fd/N", "/proc/self/fd/N" N), going by the name alone; else -1.
+int OwnDescriptorOfPath(const std::string& path);
+
 // A link planted by another user in a shared folder: refused, never followed.
 class UntrustedLinkError : public std::system_error {
 public:

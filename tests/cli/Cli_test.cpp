@@ -280,6 +280,7 @@ TEST_F(CliProcess, ShiftFiles) {
 TEST_F(CliProcess, StandardOutputPlaces) {
     const std::string cli = "'" + std::string(ALMARION_CLI_PATH) + "'";
     const std::string year = "99999999999999999999999";
+    const bool systemLink = fs::is_symlink("/dev/stdout");
     const struct {
         const char* what;
         std::string script;
@@ -312,8 +313,8 @@ TEST_F(CliProcess, StandardOutputPlaces) {
             EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
         }
     }
-    // /dev/stdout is still the system's link.
-    EXPECT_TRUE(fs::is_symlink("/dev/stdout"));
+    // /dev/stdout is still the system's link (unless something else had replaced it).
+    EXPECT_EQ(fs::is_symlink("/dev/stdout"), systemLink);
 }
 
 // A private temporary folder that cannot be used stops the tool with the reason; nothing is
