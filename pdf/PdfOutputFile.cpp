@@ -202,14 +202,13 @@ PdfOutputFile::PdfOutputFile(std::string path) : Path_(std::move(path)), WritePa
         } else if (errno != ENOENT) {
             throw FileError(errno, "impossibile aprire il file", Path_);
         }
-        // A free name, or a link that leads nowhere: the name itself receives the file.
         if (Direct_) {
             Fd_ = ::open(Path_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
             if (Fd_ < 0) {
                 throw FileError(errno, "impossibile aprire il file", Path_);
             }
         } else {
-            OpenWorkFile();
+            OpenWorkFile(); // for a free name or a link that leads nowhere, the name itself
         }
     }
     Buffer_.resize(kBufferSize);
