@@ -4,6 +4,7 @@
 #include "TextHelpers.h"
 #include "processt.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -198,6 +199,7 @@ struct DesktopEntry {
     std::string exec;
     std::string tryExec;
     bool hidden = false;
+    bool webBrowser = false; // Categories holds WebBrowser
 };
 
 std::optional<DesktopEntry> ReadDesktopEntry(const std::string& path) {
@@ -230,6 +232,10 @@ std::optional<DesktopEntry> ReadDesktopEntry(const std::string& path) {
             entry.tryExec = value;
         } else if (key == "Hidden") {
             entry.hidden = value == "true";
+        } else if (key == "Categories") {
+            const std::vector<std::string> categories = Split(value, ';');
+            entry.webBrowser =
+                std::find(categories.begin(), categories.end(), "WebBrowser") != categories.end();
         }
     }
     if (!sawMainGroup) {
@@ -260,7 +266,7 @@ std::optional<std::string> DefaultPdfDesktopId(std::chrono::milliseconds timeout
     return id;
 }
 
-std::string ProgramOfDesktopId(const std::string& id) {
+std::string ProgramOfDesktopId(const std::string& id, bool* webBrowser) {
     for (const std::string& folder : ApplicationFolders()) {
         const std::string path = FindEntryIn(folder, id);
         if (path.empty()) {
@@ -271,6 +277,9 @@ std::string ProgramOfDesktopId(const std::string& id) {
         const std::optional<DesktopEntry> entry = ReadDesktopEntry(path);
         if (!entry || entry->hidden) {
             return {};
+        }
+        if (webBrowser != nullptr) {
+            *webBrowser = entry->webBrowser;
         }
         if (!entry->tryExec.empty() && ResolveProgram(entry->tryExec).empty()) {
             return {};

@@ -12,6 +12,7 @@ namespace processt_detail {
 std::optional<std::string> DefaultPdfDesktopId(std::chrono::milliseconds timeout);
 
 // The associated program for a desktop file id, or "" when it cannot be found or run.
-std::string ProgramOfDesktopId(const std::string& id);
+// `webBrowser`, when given, tells whether the entry's Categories hold WebBrowser.
+std::string ProgramOfDesktopId(const std::string& id, bool* webBrowser = nullptr);
 
 } // namespace processt_detail

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -45,29 +46,69 @@ std::string HomeFolder() {
     return found->pw_dir;
 }
 
+// The system's cause of a failure in Italian.
+std::string SystemCause(int error) {
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        return "permesso negato";
+    case EROFS:
+        return "file system in sola lettura";
+    case ENOSPC:
+        return "disco pieno";
+    case ENAMETOOLONG:
+        return "nome troppo lungo";
+    default:
+        return std::strerror(error);
+    }
+}
+
 } // namespace
 
 // The shared temporary folder is writable by everyone, so fixed file names there would
 // collide between users and could be planted as symbolic links. The program's files go
 // into a folder of its own that only its user can write.
-std::string TempFolderPath() {
-    std::string base = AbsolutePathFromEnvironment("TMPDIR");
-    if (base.empty()) {
-        base = "/tmp";
-    }
+std::string PrivateTempFolder(const std::string& base, const std::string& fallback,
+                              std::string* problem) {
+    struct stat st {};
+    const bool usableBase = !base.empty() && base[0] == '/' && stat(base.c_str(), &st) == 0 &&
+                            S_ISDIR(st.st_mode) && access(base.c_str(), W_OK | X_OK) == 0;
     const uid_t user = geteuid();
-    const std::string folder = WithTrailingSlash(base) + "almarion-" + std::to_string(user);
+    const std::string folder =
+        WithTrailingSlash(usableBase ? base : fallback) + "almarion-" + std::to_string(user);
+    const auto refuse = [&](const std::string& why) {
+        if (problem != nullptr) {
+            *problem = "La cartella temporanea " + folder + " non è utilizzabile: " + why + ".";
+        }
+        return std::string();
+    };
 
     if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-        return {};
+        return refuse("non si può creare (" + SystemCause(errno) + ")");
     }
     // lstat: a symbolic link planted under the folder's name is refused, not followed.
-    struct stat st {};
-    if (lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != user ||
-        (st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
-        return {};
+    if (lstat(folder.c_str(), &st) != 0) {
+        return refuse("non si può leggere (" + SystemCause(errno) + ")");
+    }
+    if (S_ISLNK(st.st_mode)) {
+        return refuse("è un collegamento simbolico, che per sicurezza non viene seguito");
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        return refuse("non è una cartella");
+    }
+    if (st.st_uid != user) {
+        return refuse("appartiene a un altro utente");
+    }
+    if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0 && chmod(folder.c_str(), 0700) != 0) {
+        return refuse("altri possono scriverci e non si può correggere (" + SystemCause(errno) +
+                      ")");
     }
     return folder + "/";
+}
+
+std::string TempFolderPath(std::string* problem) {
+    const char* tmpdir = std::getenv("TMPDIR");
+    return PrivateTempFolder(tmpdir != nullptr ? tmpdir : "", "/tmp", problem);
 }
 
 std::string ProgramFolderPath() {

@@ -4,9 +4,17 @@
 
 #include <string>
 
-// The program's private temporary folder, $TMPDIR (else /tmp) + "almarion-<uid>/", created
-// with mode 0700. "" when it cannot be made safe.
-std::string TempFolderPath();
+// The program's private temporary folder, $TMPDIR + "almarion-<uid>/", created with mode
+// 0700; /tmp stands in for a $TMPDIR that is unset, relative, missing, not a folder or not
+// writable. A folder of ours that others may write is put back to 0700. "" when the folder
+// cannot be used (it is a symbolic link, another user's, not a folder, or cannot be made):
+// `problem`, when given, then receives why, as an Italian sentence that names the folder.
+// The current folder never stands in for it.
+std::string TempFolderPath(std::string* problem = nullptr);
+
+// TempFolderPath with `base` in place of $TMPDIR and `fallback` in place of /tmp.
+std::string PrivateTempFolder(const std::string& base, const std::string& fallback,
+                              std::string* problem);
 
 // The folder of the running executable.
 std::string ProgramFolderPath();

@@ -46,8 +46,8 @@ InstanceLock::~InstanceLock() {
     }
 }
 
-std::string InstanceLockPath() {
-    const std::string folder = TempFolderPath();
+std::string InstanceLockPath(std::string* problem) {
+    const std::string folder = TempFolderPath(problem);
     return folder.empty() ? std::string() : folder + "almarion.lock";
 }
 
@@ -76,7 +76,15 @@ void ShowMessageBox(const std::string& text, MessageIcon icon) {
     }
 }
 
-int StartProgram(const std::string& lockPath, const MainWindowFactory& createMainWindow) {
+int StartProgram(const std::string& lockPath, const MainWindowFactory& createMainWindow,
+                 const std::string& problem) {
+    if (lockPath.empty()) {
+        ShowMessage((problem.empty() ? std::string(kNoTempFolderText) : problem) +
+                        "\r\nAlmarion non può funzionare senza la sua cartella temporanea e "
+                        "si chiude senza scrivere nulla.",
+                    MessageIcon::Error);
+        return 1;
+    }
     const InstanceLock lock(lockPath);
     if (lock.State() == InstanceLockState::HeldElsewhere) {
         ShowMessage(kAlreadyRunningText, MessageIcon::Information);
@@ -144,7 +152,9 @@ int Main(int argc, char** argv, const MainWindowFactory& createMainWindow) {
     LoadProgramResources();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/almarion.png")));
     SetMessageHook(ShowMessageBox);
-    const int status = StartProgram(InstanceLockPath(), createMainWindow);
+    std::string problem;
+    const std::string lockPath = InstanceLockPath(&problem);
+    const int status = StartProgram(lockPath, createMainWindow, problem);
     SetMessageHook({});
     return status;
 }

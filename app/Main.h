@@ -11,6 +11,7 @@ class QWidget;
 
 inline constexpr char kProgramTitle[] = "Almarion";
 inline constexpr char kAlreadyRunningText[] = "Almarion è già in esecuzione";
+inline constexpr char kNoTempFolderText[] = "La cartella temporanea non è utilizzabile.";
 
 enum class InstanceLockState {
     Acquired,      // this process is the running instance
@@ -36,8 +37,9 @@ private:
     InstanceLockState state_ = InstanceLockState::Unavailable;
 };
 
-// The lock file in the program's private temporary folder; "" when there is no such folder.
-std::string InstanceLockPath();
+// The lock file in the program's private temporary folder; "" when there is no usable
+// folder, and then `problem`, when given, receives why (see TempFolderPath).
+std::string InstanceLockPath(std::string* problem = nullptr);
 
 // Registers the compiled-in resources (help page, cursor, pictures). Safe to call again.
 void LoadProgramResources();
@@ -50,9 +52,11 @@ using MainWindowFactory = std::function<std::unique_ptr<QWidget>()>;
 // With a QApplication in place: takes the instance lock at `lockPath`; if another instance
 // holds it, tells so through the message hook and returns 0 without opening a window;
 // otherwise creates the main window, shows it and runs the event loop until it closes.
-// A lock that cannot be taken for another reason (no temporary folder) does not stop the
-// program.
-int StartProgram(const std::string& lockPath, const MainWindowFactory& createMainWindow);
+// An empty `lockPath` means that the program's temporary folder cannot be used: that is told
+// (with `problem`, the reason) and 1 returned without a window, as the program would have
+// nowhere to write. A lock that cannot be taken for another reason does not stop it.
+int StartProgram(const std::string& lockPath, const MainWindowFactory& createMainWindow,
+                 const std::string& problem = {});
 
 // The program's entry. --help and --version answer on standard output and return (1 when
 // the text could not be written); without a reachable display it says so on standard error

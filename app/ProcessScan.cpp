@@ -128,14 +128,17 @@ std::optional<uid_t> RealUid(const std::string& processFolder) {
     return std::nullopt;
 }
 
-bool NameMatches(const std::string& processFolder, const std::string& upperName) {
+bool NameMatches(const std::string& processFolder, const std::string& name) {
+    if (name.empty()) {
+        return false;
+    }
     if (std::optional<std::string> exe = ReadLink(processFolder + "exe")) {
         const std::string deleted = " (deleted)";
         if (exe->size() > deleted.size() &&
             exe->compare(exe->size() - deleted.size(), deleted.size(), deleted) == 0) {
             exe->resize(exe->size() - deleted.size());
         }
-        if (Upper(FileNamePart(*exe)).find(upperName) != std::string::npos) {
+        if (FileNamePart(*exe) == name) {
             return true;
         }
     }
@@ -143,9 +146,29 @@ bool NameMatches(const std::string& processFolder, const std::string& upperName)
         if (!comm->empty() && comm->back() == '\n') {
             comm->pop_back();
         }
-        return Upper(*comm).find(upperName) != std::string::npos;
+        constexpr std::size_t kCommandNameLength = 15; // the kernel's TASK_COMM_LEN - 1
+        return !comm->empty() && *comm == name.substr(0, kCommandNameLength);
     }
     return false;
+}
+
+bool IsInterpreterName(const std::string& name) {
+    static const char* const kInterpreters[] = {
+        "sh",       "bash",     "dash",      "zsh",         "ksh",    "mksh",     "csh",
+        "tcsh",     "fish",     "busybox",   "env",         "python", "perl",     "ruby",
+        "node",     "nodejs",   "java",      "lua",         "php",    "tclsh",    "wish",
+        "gjs",      "mono",     "flatpak",   "snap",        "bwrap",  "xdg-open", "gio",
+        "exo-open", "kde-open", "kde-open5", "gtk-launch",  "sudo",   "nice",     "nohup",
+        "setsid",   "stdbuf",   "timeout",   "systemd-run",
+    };
+    // "python3", "python3.11", "perl5.36": the family name with a version after it.
+    std::string base = name;
+    while (!base.empty() && ((base.back() >= '0' && base.back() <= '9') || base.back() == '.')) {
+        base.pop_back();
+    }
+    return std::any_of(
+        std::begin(kInterpreters), std::end(kInterpreters),
+        [&](const char* interpreter) { return name == interpreter || base == interpreter; });
 }
 
 bool HasDocumentOnCommandLine(const std::string& processFolder,

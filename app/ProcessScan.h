@@ -22,11 +22,16 @@ std::vector<Document> DescribeDocuments(const std::vector<std::string>& paths);
 
 std::optional<uid_t> RealUid(const std::string& processFolder);
 
-// The executable's file name, and the kernel's command name. For a script the executable is
-// its interpreter (python3, sh) while the command name is the script's file name (cut to 15
-// characters), so a viewer written as a script is only recognised by the latter, and a
-// program that renames its command is only recognised by the former: both are tried.
-bool NameMatches(const std::string& processFolder, const std::string& upperName);
+// Whether the process's executable file name is exactly `name`, or its kernel command name
+// is (the command name is cut to 15 characters, so it is compared with as much of `name`).
+// For a script the executable is its interpreter (python3, sh) while the command name is the
+// script's file name, so a viewer written as a script is only recognised by the latter, and
+// a program that renames its command only by the former: both are tried.
+bool NameMatches(const std::string& processFolder, const std::string& name);
+
+// Whether `name` is a shell, an interpreter or a launcher (sh, bash, python3, perl, env,
+// flatpak ...): the program a desktop entry starts first, not the viewer itself.
+bool IsInterpreterName(const std::string& name);
 
 bool HasDocumentOnCommandLine(const std::string& processFolder,
                               const std::vector<Document>& documents);

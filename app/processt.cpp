@@ -45,7 +45,10 @@ std::optional<std::string> DocumentProblem(const std::string& documentPath) {
 } // namespace
 
 std::string FindAssociatedProgram(const std::string& documentPath,
-                                  std::chrono::milliseconds timeout) {
+                                  std::chrono::milliseconds timeout, bool* webBrowser) {
+    if (webBrowser != nullptr) {
+        *webBrowser = false;
+    }
     if (const std::optional<std::string> problem = DocumentProblem(documentPath)) {
         return *problem;
     }
@@ -53,7 +56,7 @@ std::string FindAssociatedProgram(const std::string& documentPath,
     if (!id) {
         return kNoAssociation;
     }
-    const std::string program = ProgramOfDesktopId(*id);
+    const std::string program = ProgramOfDesktopId(*id, webBrowser);
     return program.empty() ? kNoAssociation : program;
 }
 
@@ -71,19 +74,20 @@ bool KillProcess(pid_t pid) {
 
 std::vector<std::string> ProgramDocuments() {
     const std::string folder = TempFolderPath();
+    if (folder.empty()) {
+        return {}; // never names relative to the current folder
+    }
     return {folder + "Almarion.pdf", folder + "Test.pdf"};
 }
 
 void KillProcessByName(const std::string& name, const std::vector<std::string>& documents) {
-    // An empty name is contained in every name.
-    if (name.empty()) {
+    if (name.empty() || IsInterpreterName(name)) {
         return;
     }
     const std::vector<Document> described = DescribeDocuments(documents);
     if (described.empty()) {
         return;
     }
-    const std::string upperName = Upper(name);
     const pid_t self = getpid();
     const uid_t user = getuid();
     for (const pid_t pid : RunningProcesses()) {
@@ -91,13 +95,12 @@ void KillProcessByName(const std::string& name, const std::vector<std::string>& 
             continue;
         }
         const std::string processFolder = "/proc/" + std::to_string(pid) + "/";
-        if (RealUid(processFolder) != user || !NameMatches(processFolder, upperName)) {
+        if (RealUid(processFolder) != user || !NameMatches(processFolder, name)) {
             continue;
         }
         if (HasDocumentOnCommandLine(processFolder, described) ||
             HasDocumentOpen(processFolder, described)) {
             KillProcess(pid);
-            return;
         }
     }
 }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -70,22 +71,58 @@ std::optional<std::int16_t> ReadStartPosition(std::string_view text) {
     return static_cast<std::int16_t>(value);
 }
 
+ShiftCycle Rejected(std::string why) {
+    ShiftCycle cycle;
+    cycle.Problem = std::move(why);
+    return cycle;
+}
+
+// A field for a message: at most 20 bytes, cut at a character boundary.
+std::string Quoted(std::string_view field) {
+    std::size_t length = std::min<std::size_t>(field.size(), 20);
+    while (length > 0 && length < field.size() &&
+           (static_cast<unsigned char>(field[length]) & 0xC0) == 0x80) {
+        --length;
+    }
+    return "\"" + std::string(field.substr(0, length)) + (length < field.size() ? "…\"" : "\"");
+}
+
 ShiftCycle Parse(std::string_view content) {
-    if (content.size() > kMaxShiftFileBytes || content.find('\0') != std::string_view::npos) {
-        return {};
+    if (content.size() > kMaxShiftFileBytes) {
+        return Rejected("il file supera " + std::to_string(kMaxShiftFileBytes) + " byte");
+    }
+    if (const auto nul = content.find('\0'); nul != std::string_view::npos) {
+        return Rejected("il file contiene un byte nullo (posizione " + std::to_string(nul + 1) +
+                        ")");
     }
     // Notepad long saved UTF-8 with a byte-order mark; it would hide the start number.
     if (content.substr(0, kUtf8Bom.size()) == kUtf8Bom) {
         content.remove_prefix(kUtf8Bom.size());
     }
     if (content.empty()) {
-        return {};
+        return Rejected("il file è vuoto");
     }
     // Counted before splitting, so that a file of semicolons costs no memory.
     const auto fieldCount = std::count(content.begin(), content.end(), ';') + 1;
     const auto lastPosition = fieldCount - 2;
-    if (lastPosition < 1 || lastPosition > kMaxShiftPositions) {
-        return {};
+    if (lastPosition < 1) {
+        return Rejected("servono il numero di partenza e almeno una voce, ciascuno seguito da "
+                        "\";\"");
+    }
+    if (lastPosition > kMaxShiftPositions) {
+        return Rejected("il ciclo ha più di " + std::to_string(kMaxShiftPositions) + " voci");
+    }
+    // Entries 1 .. n-1, measured in the file's own bytes.
+    std::size_t entryStart = content.find(';') + 1;
+    for (long position = 1; position <= lastPosition; ++position) {
+        const std::size_t entryEnd = content.find(';', entryStart);
+        if (entryEnd - entryStart > kMaxShiftEntryBytes) {
+            return Rejected("la voce " + std::to_string(position) + " (" +
+                            Quoted(content.substr(entryStart, entryEnd - entryStart)) + ") ha " +
+                            std::to_string(entryEnd - entryStart) + " byte, più dei " +
+                            std::to_string(kMaxShiftEntryBytes) + " ammessi");
+        }
+        entryStart = entryEnd + 1;
     }
 
     const std::string text =
@@ -94,8 +131,13 @@ ShiftCycle Parse(std::string_view content) {
 
     const auto firstEnd = view.find(';');
     const auto start = ReadStartPosition(view.substr(0, firstEnd));
-    if (!start || *start < 1 || *start > lastPosition) {
-        return {};
+    if (!start) {
+        return Rejected("il primo campo " + Quoted(view.substr(0, firstEnd)) +
+                        " non è un numero di partenza");
+    }
+    if (*start < 1 || *start > lastPosition) {
+        return Rejected("il numero di partenza " + std::to_string(*start) + " non è tra 1 e " +
+                        std::to_string(lastPosition));
     }
 
     ShiftCycle cycle;
@@ -119,7 +161,7 @@ ShiftCycle ParseShiftCycle(std::string_view content) {
     try {
         return Parse(content);
     } catch (...) { // out of memory: no cycle rather than an escaping failure
-        return {};
+        return Rejected("memoria insufficiente per leggere il file");
     }
 }
 
@@ -129,28 +171,37 @@ ShiftCycle LoadShiftCycle(const std::string& file) {
         std::error_code error;
         // A folder, a pipe or a device named like the file is refused before it is opened,
         // so that reading never blocks.
-        if (file.empty() || file.find('\0') != std::string::npos ||
-            !fs::is_regular_file(file, error)) {
-            return {};
+        if (file.empty() || file.find('\0') != std::string::npos) {
+            return Rejected("nessun file dei turni");
+        }
+        const fs::file_status status = fs::status(file, error);
+        if (!fs::exists(status)) {
+            return Rejected("il file non esiste");
+        }
+        if (!fs::is_regular_file(status)) {
+            return Rejected("non è un file normale");
         }
         const auto size = fs::file_size(file, error);
-        if (error || size > kMaxShiftFileBytes) {
-            return {};
+        if (error) {
+            return Rejected("il file non si può leggere");
+        }
+        if (size > kMaxShiftFileBytes) {
+            return Rejected("il file supera " + std::to_string(kMaxShiftFileBytes) + " byte");
         }
         std::ifstream in(file, std::ios::binary);
         if (!in) {
-            return {};
+            return Rejected("il file non si può leggere");
         }
         // Read at most one byte past the limit: the file may have grown since its size was
         // taken.
         std::string content(kMaxShiftFileBytes + 1, '\0');
         in.read(content.data(), static_cast<std::streamsize>(content.size()));
         if (in.bad()) {
-            return {};
+            return Rejected("errore di lettura");
         }
         content.resize(static_cast<std::size_t>(in.gcount()));
         return ParseShiftCycle(content);
     } catch (...) {
-        return {};
+        return Rejected("il file non si può leggere");
     }
 }

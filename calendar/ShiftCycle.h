@@ -15,9 +15,14 @@ inline constexpr std::size_t kMaxShiftFileBytes = 1024 * 1024;
 // value it passes through before it continues at 1.
 inline constexpr int kMaxShiftPositions = 32766;
 
+// The longest entry accepted, in the file's bytes: a day row has room for far less, and a
+// huge entry would be printed on every day of the year.
+inline constexpr std::size_t kMaxShiftEntryBytes = 255;
+
 struct ShiftCycle {
     std::vector<std::string> ShiftEntries; // all fields 0 .. n, UTF-8; empty without a cycle
     std::int16_t ShiftStart = -1;          // 1 .. n-1; -1: no usable cycle
+    std::string Problem; // without a cycle: why, in Italian (which limit, entry or position)
 };
 
 // The file's bytes, decoded as UTF-8 when valid, otherwise as Windows-1252. Field 0 counts
@@ -25,11 +30,12 @@ struct ShiftCycle {
 // decimal digits, optionally followed by "." or "," and more digits; a fraction is rounded
 // to the nearest integer, halves to even. Content that gives no usable cycle (no number,
 // start outside 1 .. n-1, a number or a cycle beyond 16 bits, a NUL byte, more than
-// kMaxShiftFileBytes) gives ShiftStart -1 and no entries. Never throws.
+// kMaxShiftFileBytes, an entry longer than kMaxShiftEntryBytes) gives ShiftStart -1, no
+// entries and the reason in Problem. Never throws.
 ShiftCycle ParseShiftCycle(std::string_view content);
 
 // Reads and parses `file`; a missing, unreadable, oversized or non-regular file (a folder,
-// a pipe) gives no cycle. Never throws.
+// a pipe) gives no cycle, with the reason in Problem. Never throws.
 ShiftCycle LoadShiftCycle(const std::string& file);
 
 // The usual shift file (see ShiftFilePath); no file gives no cycle. Never throws.

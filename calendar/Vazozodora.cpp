@@ -35,9 +35,9 @@ std::string ItalianCause(std::error_code code) {
             return "il percorso è una cartella";
         case std::errc::permission_denied:
         case std::errc::operation_not_permitted:
-            return "accesso negato";
+            return "permesso negato";
         case std::errc::read_only_file_system:
-            return "file system di sola lettura";
+            return "file system in sola lettura";
         case std::errc::io_error:
             return "errore di lettura o scrittura sul disco";
         case std::errc::file_too_large:
@@ -84,9 +84,11 @@ void ReportFailure(CalendarJobResult& result, const std::string& cause) {
                 MessageIcon::Error);
 }
 
-// The shift cycle of the job; false when it gives no usable cycle.
-bool LoadJobShiftCycle(const std::string& shiftFile, JobState& state) {
+// The shift cycle of the job; false, with the reason in `problem`, when it gives no usable
+// cycle.
+bool LoadJobShiftCycle(const std::string& shiftFile, JobState& state, std::string& problem) {
     ShiftCycle cycle = shiftFile.empty() ? ShiftCycle{} : LoadShiftCycle(shiftFile);
+    problem = shiftFile.empty() ? "nessun file Turno.txt" : cycle.Problem;
     const std::size_t fields = cycle.ShiftEntries.size();
     if (fields < 3 || fields - 2 > static_cast<std::size_t>(INT16_MAX)) {
         return false;
@@ -122,12 +124,15 @@ std::string CalendarOutputPath(const CalendarJobEnvironment& environment) {
     if (!environment.outputPath.empty()) {
         return environment.outputPath;
     }
+    if (environment.outputFolder.empty()) {
+        return {}; // never the working folder in place of a missing one
+    }
     return environment.outputFolder + "Almarion" + ".pdf";
 }
 
 CalendarJobEnvironment DefaultCalendarJobEnvironment() {
     CalendarJobEnvironment environment;
-    environment.outputFolder = TempFolderPath();
+    environment.outputFolder = TempFolderPath(&environment.outputFolderProblem);
     environment.shiftFile = ShiftFilePath();
     environment.launchViewer = [](const std::string& path, std::string* error) {
         return OpenWithDefaultHandler(path, error);
@@ -142,6 +147,15 @@ CalendarJobResult CreateCalendar(std::int16_t year, CalendarOptions& options,
     state.OutputPath = CalendarOutputPath(environment);
     result.outputPath = state.OutputPath;
 
+    if (state.OutputPath.empty()) {
+        result.written = false;
+        result.error = environment.outputFolderProblem.empty()
+                           ? "nessuna cartella in cui scrivere il calendario"
+                           : environment.outputFolderProblem;
+        ShowMessage("Impossibile scrivere il calendario. " + result.error, MessageIcon::Error);
+        return result;
+    }
+
     if (!IsUsableYear(year)) {
         ReportFailure(result, "l'anno " + std::to_string(year) +
                                   " non è utilizzabile (sono ammessi gli anni da " +
@@ -154,7 +168,7 @@ CalendarJobResult CreateCalendar(std::int16_t year, CalendarOptions& options,
     state.MoonOffset = options.chkProgressivi ? 0.0 : 1.45;
     state.SideOffset = options.chkPrintMese_P_S ? 0.0 : 1.0;
 
-    if (options.chkTurno && !LoadJobShiftCycle(environment.shiftFile, state)) {
+    if (options.chkTurno && !LoadJobShiftCycle(environment.shiftFile, state, result.shiftProblem)) {
         options.chkTurno = false;
         result.shiftUnusable = true;
     }

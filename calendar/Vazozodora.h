@@ -38,16 +38,18 @@ using ViewerLauncher = std::function<bool(const std::string& path, std::string* 
 
 // What a job takes from outside the calendar.
 struct CalendarJobEnvironment {
-    std::string outputFolder;    // ends with "/", or "" for the working folder
-    std::string shiftFile;       // the shift file to read when chkTurno is on ("" = none)
-    ViewerLauncher launchViewer; // empty: the finished file is not handed to a viewer
-    std::string outputPath;      // when not empty, the file to write instead of
-                                 // outputFolder + "Almarion.pdf"
-    DayEventList events;         // the person's own events; those of the job's year are
-                                 // printed in the day rows
+    std::string outputFolder;        // ends with "/"; "" when there is none (the job then
+                                     // writes nothing, unless outputPath is given)
+    std::string outputFolderProblem; // why there is no outputFolder (an Italian sentence)
+    std::string shiftFile;           // the shift file to read when chkTurno is on ("" = none)
+    ViewerLauncher launchViewer;     // empty: the finished file is not handed to a viewer
+    std::string outputPath;          // when not empty, the file to write instead of
+                                     // outputFolder + "Almarion.pdf"
+    DayEventList events;             // the person's own events; those of the job's year are
+                                     // printed in the day rows
 };
 
-// The file a job with `environment` writes.
+// The file a job with `environment` writes; "" when it has no place for one.
 std::string CalendarOutputPath(const CalendarJobEnvironment& environment);
 
 // The program's real ones: the private temporary folder, the usual shift file, xdg-open.
@@ -57,6 +59,7 @@ struct CalendarJobResult {
     bool written = false;       // the calendar file is complete
     std::string outputPath;     // where it was (to be) written
     bool shiftUnusable = false; // chkTurno was on but the shift file gave no cycle
+    std::string shiftProblem;   // then why (ShiftCycle::Problem), in Italian
     bool viewerStarted = false;
     std::string error; // the cause when !written, or why no viewer started
 };

@@ -6,6 +6,7 @@
 #include "Generic.h"
 #include "LocalTime.h"
 #include "MessageHook.h"
+#include "PdfOutputFile.h"
 #include "YearExport.h"
 
 #include <ctime>
@@ -20,6 +21,9 @@ constexpr const char* kProgram = "almarion-cli: ";
 // True when `path` is where standard output goes (as with "-o /dev/stdout" in a pipe): the
 // calendar is then the whole output, and its path must not follow it.
 bool IsStandardOutput(const std::string& path) {
+    if (path == "-" || OwnDescriptorOfPath(path) == STDOUT_FILENO) {
+        return true; // written into descriptor 1 by name, whatever the name is on disk
+    }
     struct stat file {};
     struct stat out {};
     return ::stat(path.c_str(), &file) == 0 && ::fstat(STDOUT_FILENO, &out) == 0 &&
@@ -133,8 +137,10 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
 
     const long long year = request.year ? *request.year : CurrentYear();
     if (!IsUsableYear(year)) {
-        err << kProgram << "anno non utilizzabile: " << year << " (sono ammessi gli anni da "
-            << kFirstUsableYear << " a " << kLastUsableYear << ")\n";
+        err << kProgram << "anno non utilizzabile: "
+            << (request.yearText.empty() ? std::to_string(year) : request.yearText)
+            << " (sono ammessi gli anni da " << kFirstUsableYear << " a " << kLastUsableYear
+            << ")\n";
         return kExitBadArgument;
     }
 
@@ -151,7 +157,14 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
             LoadEventsFiles(EventsFiles(request), static_cast<int>(year), kItalianTimeZone);
     }
     if (request.outputPath.empty()) {
-        environment.outputFolder = TempFolderPath();
+        std::string problem;
+        environment.outputFolder = TempFolderPath(&problem);
+        if (environment.outputFolder.empty()) {
+            err << kProgram << problem << " Nessun file scritto; con -o si sceglie dove.\n";
+            return kExitNotWritten;
+        }
+    } else if (request.outputPath == "-") {
+        environment.outputPath = "/dev/stdout";
     } else {
         environment.outputPath = request.outputPath;
     }
@@ -173,7 +186,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
                 << ConfigFolderPath() << "; il calendario è scritto senza turni\n";
         } else {
             err << kProgram << "nota: il file dei turni " << environment.shiftFile
-                << " non è utilizzabile; il calendario è scritto senza turni\n";
+                << " non è utilizzabile (" << result.shiftProblem
+                << "); il calendario è scritto senza turni\n";
         }
     }
     if (!result.written) {
@@ -183,7 +197,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         }
         return kExitNotWritten;
     }
-    if (!IsStandardOutput(result.outputPath)) {
+    if (!IsStandardOutput(request.outputPath.empty() ? result.outputPath : request.outputPath) &&
+        !IsStandardOutput(result.outputPath)) {
         out << result.outputPath << '\n';
     }
     return kExitWritten;

@@ -71,6 +71,7 @@ CliParseResult ParseCliArguments(const std::vector<std::string>& args) {
                 return Failure("argomento in più: " + arg + HelpHint());
             }
             request.year = ParseYear(arg);
+            request.yearText = arg;
             if (!request.year) {
                 return Failure("anno non valido: " + arg + " (sono ammessi gli anni da " +
                                std::to_string(kFirstUsableYear) + " a " +
@@ -152,6 +153,9 @@ CliParseResult ParseCliArguments(const std::vector<std::string>& args) {
             return Failure("opzione sconosciuta: " + arg + HelpHint());
         }
     }
+    if (request.open && request.outputPath == "-") {
+        return Failure("l'opzione --open non si può usare con -o - (standard output)" + HelpHint());
+    }
     request.options.chkTurno = request.shift;
     result.ok = true;
     return result;
@@ -166,7 +170,8 @@ std::string CliHelpText() {
            "\n"
            "Opzioni:\n"
            "  -o, --output FILE    scrive il calendario in FILE (senza questa opzione:\n"
-           "                       Almarion.pdf nella cartella temporanea del programma)\n"
+           "                       Almarion.pdf nella cartella temporanea del programma;\n"
+           "                       con - lo scrive sullo standard output)\n"
            "      --blue           testo in blu invece che in nero\n"
            "      --no-color       stampa in bianco e nero (il testo resta nero)\n"
            "      --no-side-months senza le colonne laterali con il mese precedente e il\n"
@@ -190,8 +195,9 @@ std::string CliHelpText() {
            "  -h, --help           mostra questo aiuto ed esce\n"
            "      --version        mostra la versione ed esce\n"
            "\n"
-           "Stato d'uscita: 0 calendario scritto (viene stampato il percorso del file),\n"
-           "1 file non scrivibile, 2 argomento o anno non validi.\n";
+           "Stato d'uscita: 0 calendario scritto (viene stampato il percorso del file,\n"
+           "tranne con -o -), 1 file o standard output non scrivibili, 2 argomento o anno\n"
+           "non validi.\n";
 }
 
 std::string CliVersionText() {

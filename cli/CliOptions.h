@@ -10,16 +10,18 @@
 struct CliRequest {
     enum class Action { Write, Help, Version };
     Action action = Action::Write;
-    std::optional<long long> year;        // none: the current year
-    CalendarOptions options;              // the main window's start-up states unless changed
-    std::string outputPath;               // -o; "" for the temporary folder's "Almarion.pdf"
-    bool shift = false;                   // --shift or --turno
-    std::string shiftFile;                // --turno FILE; "" for the usual shift file
-    bool open = false;                    // --open
+    std::optional<long long> year; // none: the current year
+    std::string yearText;          // the year as typed (messages)
+    CalendarOptions options;       // the main window's start-up states unless changed
+    std::string outputPath;        // -o; "" for the temporary folder's "Almarion.pdf",
+                                   // "-" for standard output
+    bool shift = false;            // --shift or --turno
+    std::string shiftFile;         // --turno FILE; "" for the usual shift file
+    bool open = false;             // --open
     std::vector<std::string> eventsFiles; // --events / --eventi, in the order given
     bool noEvents = false;                // --no-events: no events file, not even the usual
-    std::string icsPath;                  // --ics: the year as iCalendar here ("-": standard
-                                          // output) instead of the PDF
+    std::string icsPath; // --ics: the year as iCalendar here ("-": standard output) instead of
+                         // the PDF
 };
 
 struct CliParseResult {

@@ -3,11 +3,20 @@
 #include "Cli.h"
 #include "ShellOpen.h"
 
+#include <cerrno>
+#include <fcntl.h>
 #include <iostream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 int main(int argc, char** argv) {
+    // A closed standard output is held by /dev/null, so that no file the run opens takes
+    // its number; the run then ends with the error all the same.
+    const bool stdoutClosed = ::fcntl(STDOUT_FILENO, F_GETFD) < 0 && errno == EBADF;
+    if (stdoutClosed && ::open("/dev/null", O_WRONLY) != STDOUT_FILENO) {
+        return kExitNotWritten;
+    }
     std::ios::sync_with_stdio(false);
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     const int status =
@@ -15,5 +24,10 @@ int main(int argc, char** argv) {
             return OpenWithDefaultHandler(path, error);
         });
     std::cout.flush();
-    return std::cout.good() ? status : kExitNotWritten;
+    if (stdoutClosed || !std::cout.good()) {
+        std::cerr << "almarion-cli: impossibile scrivere sullo standard output"
+                  << (stdoutClosed ? " (è chiuso)" : "") << '\n';
+        return kExitNotWritten;
+    }
+    return status;
 }

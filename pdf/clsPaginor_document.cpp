@@ -23,12 +23,17 @@ constexpr std::int32_t kMaxNumber = 32767; // object numbers and the page count 
 
 constexpr const char* kProducer = "Almarion clsPaginor";
 
-// Shown when the file cannot be written because access is refused (typically the viewer
-// still holds the previous calendar).
-constexpr const char* kFileInUseMessage =
-    "C'è già un file .pdf con il progetto di un calendario aperto.\r\n"
-    "Se   si  desidera  creare  un   nuovo  progetto  occorre \r\n"
-    "prima  chiudere  il  file  .pdf   attualmente   in   uso.";
+// Shown when access to the output file is refused: the real cause, with the path.
+std::string AccessDeniedMessage(const std::system_error& failure, const std::string& path) {
+    std::string cause = "permesso negato";
+    if (dynamic_cast<const UntrustedLinkError*>(&failure) != nullptr) {
+        cause = "è un collegamento simbolico di un altro utente in una cartella condivisa e, per "
+                "sicurezza, non viene seguito";
+    } else if (failure.code().value() == EROFS) {
+        cause = "file system in sola lettura";
+    }
+    return "Impossibile scrivere il file PDF " + path + ":\r\n" + cause + ".";
+}
 
 void AppendPadded(std::string& out, long value, int width) {
     char text[24];
@@ -47,18 +52,46 @@ std::tm LocalTime(std::time_t instant) {
     throw std::runtime_error("ora locale non disponibile");
 }
 
-// The creation instant: SOURCE_DATE_EPOCH (seconds since 1970, the reproducible-builds
-// convention) when it is set to a number, otherwise now.
-std::time_t CreationInstant() {
+// The creation date in the PDF form "YYYYMMDDHHmmSS" + zone: the local time with the
+// machine's real offset ("+02'00'"), or, when SOURCE_DATE_EPOCH (seconds since 1970, the
+// reproducible-builds convention) is set to a number, that instant in UTC with "Z".
+std::string CreationDateText() {
+    std::time_t instant = std::time(nullptr);
+    bool reproducible = false;
     if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH")) {
         const std::string_view text(epoch);
         long long seconds = 0;
         const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seconds);
         if (ec == std::errc() && end == text.data() + text.size()) {
-            return static_cast<std::time_t>(seconds);
+            instant = static_cast<std::time_t>(seconds);
+            reproducible = true;
         }
     }
-    return std::time(nullptr);
+    std::tm created{};
+    ::tzset(); // localtime_r need not read TZ itself
+    if ((reproducible ? ::gmtime_r(&instant, &created) : ::localtime_r(&instant, &created)) ==
+        nullptr) {
+        throw std::runtime_error("ora locale non disponibile");
+    }
+    std::string text;
+    AppendPadded(text, created.tm_year + 1900L, 4);
+    AppendPadded(text, created.tm_mon + 1L, 2);
+    AppendPadded(text, created.tm_mday, 2);
+    AppendPadded(text, created.tm_hour, 2);
+    AppendPadded(text, created.tm_min, 2);
+    AppendPadded(text, created.tm_sec, 2);
+    const long offset = reproducible ? 0 : created.tm_gmtoff;
+    if (reproducible) {
+        text += 'Z';
+    } else {
+        const long minutes = (offset < 0 ? -offset : offset) / 60;
+        text += offset < 0 ? '-' : '+';
+        AppendPadded(text, minutes / 60, 2);
+        text += '\'';
+        AppendPadded(text, minutes % 60, 2);
+        text += '\'';
+    }
+    return text;
 }
 
 // "~" + the upper-case hexadecimal form of the number whose decimal digits are the day
@@ -283,18 +316,11 @@ bool clsPaginor::InitPDFFile(std::string& strFileName) {
         WriteLine("%PDF-1.3");
         LastObjectNumber_ = 0;
         BeginIndirectObject(1);
-        const std::tm created = LocalTime(CreationInstant());
         std::string info = "<<\r/Title (" + EscapeString(TitleText_) +
                            ")\r/Author (Vestrimo)\r/Creator  (clsPaginor FREE Version)\r"
                            "/Producer (" +
                            EscapeString(kProducer) + ")\r/CreationDate (D:";
-        AppendPadded(info, created.tm_year + 1900L, 4);
-        AppendPadded(info, created.tm_mon + 1L, 2);
-        AppendPadded(info, created.tm_mday, 2);
-        AppendPadded(info, created.tm_hour, 2);
-        AppendPadded(info, created.tm_min, 2);
-        AppendPadded(info, created.tm_sec, 2);
-        info += "+01'00')\r>>";
+        info += CreationDateText() + ")\r>>";
         WriteLine(info);
         EndIndirectObject();
 
@@ -312,7 +338,7 @@ bool clsPaginor::InitPDFFile(std::string& strFileName) {
         File_.reset();
         if (IsAccessDenied(failure.code())) {
             try {
-                ShowMessage(kFileInUseMessage, MessageIcon::Error);
+                ShowMessage(AccessDeniedMessage(failure, strFileName), MessageIcon::Error);
             } catch (...) {
             }
         }

@@ -10,6 +10,7 @@
 #include "ProgramSettings.h"
 #include "SetControlCursors.h"
 #include "ShellOpen.h"
+#include "ShiftCycle.h"
 #include "YearText.h"
 #include "clsPaginor.h"
 #include "frmAbout.h"
@@ -91,8 +92,12 @@ MainWindowServices DefaultMainWindowServices() {
     services.createCalendar = CalendarJob();
     services.createCalendarWithEvents = CalendarJobWithEvents();
     services.eventsFilePath = UsualEventsFilePath;
-    services.findAssociatedProgram = [](const std::string& documentPath) {
-        return FindAssociatedProgram(documentPath);
+    services.findAssociatedProgram = [](const std::string& documentPath) -> std::string {
+        // A web browser shows other pages too: it is never remembered as the viewer to end.
+        bool webBrowser = false;
+        const std::string program =
+            FindAssociatedProgram(documentPath, std::chrono::seconds(5), &webBrowser);
+        return webBrowser ? "Errore Nessuna associazione" : program;
     };
     services.killProcessByName = [](const std::string& name) { KillProcessByName(name); };
     services.openWithDefaultHandler = [](const std::string& target, std::string* error) {
@@ -353,7 +358,11 @@ void frmCalendario::ResetTickImages() {
 }
 
 std::string frmCalendario::FindPdfViewer() {
-    std::string path = TempFolderPath() + kProbeName;
+    const std::string folder = TempFolderPath();
+    if (folder.empty()) {
+        return {}; // no probe without the program's own folder (the start has said why)
+    }
+    std::string path = folder + kProbeName;
     try {
         clsPaginor probe;
         if (probe.InitPDFFile(path)) {
@@ -436,11 +445,31 @@ void frmCalendario::cmdCrea_Click() {
             }
         }
     }
+    if (year && failure.empty()) {
+        ShowShiftOptionAsItIs();
+    }
     if (!year) {
         ShowMessage(BadYearText(), MessageIcon::Error);
     } else if (!failure.empty()) {
         ShowMessage("Impossibile creare il calendario.\r\n" + failure, MessageIcon::Error);
     }
+}
+
+// A job switches the shift option off when the file gives no cycle: the box then shows it
+// unticked and the person learns why; ticking it again has the next calendar read the file
+// again.
+void frmCalendario::ShowShiftOptionAsItIs() {
+    if (!chkTurno->isChecked() || SharedCalendarOptions().chkTurno) {
+        return;
+    }
+    chkTurno->setChecked(false);
+    const std::string file = services_.shiftFilePath();
+    const std::string problem = file.empty() ? "il file non c'è più" : LoadShiftCycle(file).Problem;
+    ShowMessage("Il file dei turni " + (file.empty() ? std::string("Turno.txt") : file) +
+                    " non è utilizzabile" + (problem.empty() ? "" : ": " + problem) +
+                    ".\r\nIl calendario è stato creato senza turni. Corretto il file, si "
+                    "può spuntare di nuovo \"Stampa turno\".",
+                MessageIcon::Information);
 }
 
 void frmCalendario::cmdInfo_Click() {
@@ -453,7 +482,13 @@ void frmCalendario::cmdHelpPrintTurno_Click() {
 }
 
 void frmCalendario::ShowShiftHelp() {
-    const std::string path = TempFolderPath() + kHelpPageName;
+    std::string problem;
+    const std::string folder = TempFolderPath(&problem);
+    if (folder.empty()) {
+        ShowMessage(std::string(kHelpFailedText) + "\r\n" + problem, MessageIcon::Error);
+        return;
+    }
+    const std::string path = folder + kHelpPageName;
     bool written = false;
     QFile resource(QStringLiteral(":/Turno_Guida.htm"));
     if (resource.open(QIODevice::ReadOnly)) {
@@ -486,8 +521,9 @@ void frmCalendario::Form_Unload() {
     } catch (const std::exception&) {
     }
     try {
-        const std::string helpPage = TempFolderPath() + kHelpPageName;
-        if (FileExists(helpPage)) {
+        const std::string folder = TempFolderPath();
+        const std::string helpPage = folder + kHelpPageName;
+        if (!folder.empty() && FileExists(helpPage)) {
             std::remove(helpPage.c_str());
         }
     } catch (const std::exception&) {

@@ -85,6 +85,7 @@ private:
     std::string FindPdfViewer();
     void ShowShiftHelp();
     void LoadEventsChoice();
+    void ShowShiftOptionAsItIs();
     QCheckBox* MakeCheckBox(const char* name, const char* caption, const QRect& twips,
                             void (frmCalendario::*handler)());
 

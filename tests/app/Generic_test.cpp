@@ -7,6 +7,7 @@
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -78,7 +79,10 @@ TEST_F(GenericTest, ExistingFolderThatOthersCanReadButNotWriteIsUsed) {
     EXPECT_EQ(TempFolderPath(), Private() + "/");
 }
 
-TEST_F(GenericTest, UnsafeFolderIsRefused) {
+// What is at the private folder's name decides: a link, another user's folder or a file is
+// never used, and the person is told why; a folder of ours that others may write is put
+// back to 0700 and used.
+TEST_F(GenericTest, UnsafeFolderIsRefusedAndOurOwnIsRepaired) {
     ScopedEnv tmpdir("TMPDIR", dir_.string());
     const fs::path target = dir_ / "elsewhere";
     fs::create_directory(target);
@@ -87,33 +91,50 @@ TEST_F(GenericTest, UnsafeFolderIsRefused) {
     struct Plant {
         const char* what;
         void (*make)(const std::string& name, const fs::path& target);
+        const char* refusal; // "" when the folder is repaired and used
     };
     const Plant plants[] = {
         {"symbolic link to a private folder",
-         [](const std::string& name, const fs::path& t) { fs::create_directory_symlink(t, name); }},
+         [](const std::string& name, const fs::path& t) { fs::create_directory_symlink(t, name); },
+         "è un collegamento simbolico"},
         {"dangling symbolic link",
-         [](const std::string& name, const fs::path& t) { fs::create_symlink(t / "none", name); }},
+         [](const std::string& name, const fs::path& t) { fs::create_symlink(t / "none", name); },
+         "è un collegamento simbolico"},
+        {"regular file",
+         [](const std::string& name, const fs::path&) { std::ofstream(name) << "x"; },
+         "non è una cartella"},
         {"group-writable folder",
          [](const std::string& name, const fs::path&) {
              mkdir(name.c_str(), 0700);
              chmod(name.c_str(), 0770);
-         }},
+         },
+         ""},
         {"world-writable folder",
          [](const std::string& name, const fs::path&) {
              mkdir(name.c_str(), 0700);
              chmod(name.c_str(), 0707);
-         }},
+         },
+         ""},
         {"sticky world-writable folder",
          [](const std::string& name, const fs::path&) {
              mkdir(name.c_str(), 0700);
              chmod(name.c_str(), 01777);
-         }},
-        {"regular file",
-         [](const std::string& name, const fs::path&) { std::ofstream(name) << "x"; }},
+         },
+         ""},
     };
     for (const Plant& p : plants) {
+        SCOPED_TRACE(p.what);
         p.make(Private(), target);
-        EXPECT_EQ(TempFolderPath(), "") << p.what;
+        std::string problem;
+        const std::string folder = TempFolderPath(&problem);
+        if (*p.refusal != '\0') {
+            EXPECT_EQ(folder, "");
+            EXPECT_NE(problem.find(Private()), std::string::npos) << problem;
+            EXPECT_NE(problem.find(p.refusal), std::string::npos) << problem;
+        } else {
+            EXPECT_EQ(folder, Private() + "/");
+            EXPECT_EQ(fs::status(Private()).permissions(), fs::perms::owner_all);
+        }
         fs::remove(Private());
     }
     // The symbolic link's target was left alone.
@@ -126,15 +147,42 @@ TEST_F(GenericTest, FolderOwnedBySomeoneElseIsRefused) {
     if (chown(Private().c_str(), geteuid() + 12345, static_cast<gid_t>(-1)) != 0) {
         GTEST_SKIP() << "cannot give a folder to another user without root";
     }
-    EXPECT_EQ(TempFolderPath(), "");
+    std::string problem;
+    EXPECT_EQ(TempFolderPath(&problem), "");
+    EXPECT_NE(problem.find("appartiene a un altro utente"), std::string::npos) << problem;
 }
 
-TEST_F(GenericTest, MissingTmpdirGivesNoFolder) {
-    {
-        ScopedEnv tmpdir("TMPDIR", (dir_ / "missing").string());
-        EXPECT_EQ(TempFolderPath(), "");
-        EXPECT_FALSE(fs::exists(dir_ / "missing"));
+// A $TMPDIR that cannot hold the folder gives way to the fallback (/tmp), never to the
+// current folder.
+TEST_F(GenericTest, UnusableTmpdirFallsBack) {
+    const fs::path fallback = dir_ / "fallback";
+    fs::create_directory(fallback);
+    std::ofstream(dir_ / "file") << "x";
+    const fs::path closed = dir_ / "closed";
+    fs::create_directory(closed);
+    fs::permissions(closed, fs::perms::owner_read | fs::perms::owner_exec,
+                    fs::perm_options::replace);
+    const std::string own = "almarion-" + std::to_string(geteuid()) + "/";
+    struct Base {
+        const char* what;
+        std::string base;
+    };
+    std::vector<Base> bases = {{"unset", ""},
+                               {"relative", "relative"},
+                               {"missing", (dir_ / "missing").string()},
+                               {"a file", (dir_ / "file").string()}};
+    if (geteuid() != 0) { // root may write anywhere
+        bases.push_back({"not writable", closed.string()});
     }
+    for (const Base& b : bases) {
+        std::string problem;
+        EXPECT_EQ(PrivateTempFolder(b.base, fallback.string(), &problem), (fallback / own).string())
+            << b.what;
+        EXPECT_EQ(problem, "") << b.what;
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "missing"));
+    EXPECT_FALSE(fs::exists("relative"));
+    fs::permissions(closed, fs::perms::owner_all, fs::perm_options::replace);
 }
 
 TEST(ProgramFolderPath, FolderOfTheRunningExecutable) {

@@ -1,5 +1,7 @@
 #include "processt.h"
 
+#include "ProcessScan.h"
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -143,6 +145,22 @@ TEST_F(FindAssociatedProgramTest, FindsTheProgramOfTheDefaultDesktopEntry) {
     EXPECT_EQ(line, "query default application/pdf");
 }
 
+// A web browser shows other pages too: the lookup tells it, so that it is never ended.
+TEST_F(FindAssociatedProgramTest, TellsAWebBrowserEntry) {
+    FakeProgram("FakeBrowser");
+    FakeXdgMime("almarion-browser.desktop\n");
+    const std::pair<const char*, bool> cases[] = {{"Network;WebBrowser;", true},
+                                                  {"Office;Viewer;", false}};
+    for (const auto& [categories, browser] : cases) {
+        Entry("home/applications/almarion-browser.desktop",
+              std::string("[Desktop Entry]\nExec=FakeBrowser %U\nCategories=") + categories + "\n");
+        bool webBrowser = !browser;
+        EXPECT_EQ(FindAssociatedProgram(document_, std::chrono::seconds(5), &webBrowser),
+                  bin() + "/FakeBrowser");
+        EXPECT_EQ(webBrowser, browser) << categories;
+    }
+}
+
 TEST_F(FindAssociatedProgramTest, ReadsTheExecLineAsDesktopEntriesWriteIt) {
     FakeProgram("FakeViewer");
     FakeProgram("Fake Viewer");
@@ -259,7 +277,8 @@ protected:
         dir_ = TestFolder("processt-kill");
         fs::remove_all(dir_);
         fs::create_directories(dir_ / "bin");
-        for (const char* name : {"FakeViewer", "OtherProgram"}) {
+        for (const char* name : {"FakeViewer", "OtherProgram", "xFakeViewer",
+                                 "FakeViewer-thumbnailer", "sh", "python3"}) {
             fs::copy_file("/bin/cat", dir_ / "bin" / name);
         }
         documents_ = {(dir_ / "my docs" / "Almarion.pdf").string(),
@@ -358,21 +377,55 @@ TEST_F(KillProcessByNameTest, EndsTheViewerOfTheCalendarAndNothingElse) {
     EXPECT_TRUE(StillRuns(unrelated));
     EXPECT_TRUE(StillRuns(viewer));
 
-    KillProcessByName("fakeviewer", documents_);
+    KillProcessByName("FakeViewer", documents_);
     EXPECT_TRUE(EndedBySigterm(viewer));
     EXPECT_TRUE(StillRuns(other)) << "a program of another name was ended";
     EXPECT_TRUE(StillRuns(unrelated)) << "a viewer of another document was ended";
 }
 
-TEST_F(KillProcessByNameTest, EndsOnlyTheFirstMatchInProcessOrder) {
+TEST_F(KillProcessByNameTest, EndsEveryMatchingViewer) {
     Child& first = Start("FakeViewer", {documents_[1]});
-    Child& second = Start("FakeViewer", {documents_[1]});
-    Child& lower = first.pid < second.pid ? first : second;
-    Child& higher = first.pid < second.pid ? second : first;
+    Child& second = Start("FakeViewer", {documents_[0]});
+    Child& third = Start("FakeViewer", {documents_[0]});
 
-    KillProcessByName("VIEWER", documents_);
-    EXPECT_TRUE(EndedBySigterm(lower));
-    EXPECT_TRUE(StillRuns(higher));
+    KillProcessByName("FakeViewer", documents_);
+    EXPECT_TRUE(EndedBySigterm(first));
+    EXPECT_TRUE(EndedBySigterm(second));
+    EXPECT_TRUE(EndedBySigterm(third));
+}
+
+// Only the exact name ends a process; a shell or interpreter name ends nothing, as it is
+// what a desktop entry starts first, not the viewer.
+TEST_F(KillProcessByNameTest, MatchesTheExactNameAndNeverAShell) {
+    const struct {
+        const char* name;    // asked to end
+        const char* running; // holds the calendar
+        bool ended;
+    } cases[] = {
+        {"FakeViewer", "FakeViewer", true},
+        {"Viewer", "FakeViewer", false},
+        {"fakeviewer", "FakeViewer", false},
+        {"FakeViewer", "xFakeViewer", false},
+        {"FakeViewer", "FakeViewer-thumbnailer", false},
+        {"sh", "sh", false},
+        {"python3", "python3", false},
+    };
+    for (const auto& c : cases) {
+        Child& process = Start(c.running, {documents_[0]});
+        KillProcessByName(c.name, documents_);
+        if (c.ended) {
+            EXPECT_TRUE(EndedBySigterm(process)) << c.name << " / " << c.running;
+        } else {
+            EXPECT_TRUE(StillRuns(process)) << c.name << " / " << c.running;
+        }
+    }
+    for (const char* name :
+         {"sh", "bash", "dash", "python3", "python3.11", "perl", "env", "flatpak"}) {
+        EXPECT_TRUE(processt_detail::IsInterpreterName(name)) << name;
+    }
+    for (const char* name : {"evince", "okular", "qpdfview", "shotwell", "envoy"}) {
+        EXPECT_FALSE(processt_detail::IsInterpreterName(name)) << name;
+    }
 }
 
 TEST_F(KillProcessByNameTest, RecognisesTheDocumentHoweverTheViewerHoldsIt) {
@@ -396,6 +449,31 @@ TEST_F(KillProcessByNameTest, RecognisesTheDocumentHoweverTheViewerHoldsIt) {
         KillProcessByName("FakeViewer", documents_);
         EXPECT_TRUE(EndedBySigterm(viewer)) << c.how;
     }
+}
+
+// Without a usable temporary folder there are no documents to look for: never names that
+// the current folder would complete.
+TEST(ProgramDocuments, NoneWithoutAUsableTemporaryFolder) {
+    const fs::path dir = TestFolder("processt-documents");
+    fs::remove_all(dir);
+    fs::create_directories(dir / "elsewhere");
+    const char* saved = std::getenv("TMPDIR");
+    const std::string savedValue = saved ? saved : "";
+    setenv("TMPDIR", dir.c_str(), 1);
+    const std::string own = "almarion-" + std::to_string(geteuid());
+    const std::vector<std::string> usable = ProgramDocuments();
+    fs::remove_all(dir / own);
+    fs::create_directory_symlink(dir / "elsewhere", dir / own);
+    const std::vector<std::string> unusable = ProgramDocuments();
+    if (saved) {
+        setenv("TMPDIR", savedValue.c_str(), 1);
+    } else {
+        unsetenv("TMPDIR");
+    }
+    fs::remove_all(dir);
+    EXPECT_EQ(usable, (std::vector<std::string>{(dir / own / "Almarion.pdf").string(),
+                                                (dir / own / "Test.pdf").string()}));
+    EXPECT_TRUE(unusable.empty());
 }
 
 TEST(KillProcess, SignalsAProcessThatExists) {

@@ -147,27 +147,42 @@ TEST(ParseShiftCycle, StartPositionForms) {
     }
 }
 
-TEST(ParseShiftCycle, UnusableContents) {
-    const std::pair<std::string, const char*> cases[] = {
-        {"", "empty"},
-        {";", "nothing but a separator"},
-        {"1", "no separator"},
-        {"1;", "no entry"},
-        {"1;A", "field n only: no position"},
-        {"0;A;B;C;", "start 0"},
-        {"4;A;B;C;", "start past the last entry"},
-        {"-1;A;B;C;", "negative start"},
-        {"x;A;B;C;", "not a number"},
-        {"1;A\0B;C;"s, "NUL inside an entry"},
-        {"1;A;B;C;\0"s, "NUL after the last separator"},
+// Each unusable content says which limit, entry or position made it so.
+TEST(ParseShiftCycle, UnusableContentsSayWhy) {
+    const std::string huge(1000 * 1000, 'x');
+    const struct {
+        std::string content;
+        const char* what;
+        const char* reason;
+    } cases[] = {
+        {"", "empty", "vuoto"},
+        {";", "nothing but a separator", "almeno una voce"},
+        {"1", "no separator", "almeno una voce"},
+        {"1;", "no entry", "almeno una voce"},
+        {"1;A", "field n only: no position", "almeno una voce"},
+        {"0;A;B;C;", "start 0", "partenza 0 non è tra 1 e 3"},
+        {"4;A;B;C;", "start past the last entry", "partenza 4 non è tra 1 e 3"},
+        {"-1;A;B;C;", "negative start", "partenza -1"},
+        {"x;A;B;C;", "not a number", "\"x\" non è un numero"},
+        {"1;A\0B;C;"s, "NUL inside an entry", "byte nullo (posizione 4)"},
+        {"1;A;B;C;\0"s, "NUL after the last separator", "byte nullo (posizione 9)"},
         {"\0"
          "1;A;"s,
-         "NUL first"},
-        {"\xEF\xBB\xBF", "byte-order mark only"},
+         "NUL first", "byte nullo (posizione 1)"},
+        {"\xEF\xBB\xBF", "byte-order mark only", "vuoto"},
+        {"1;A;" + std::string(256, 'x') + ";C;", "an entry of 256 bytes",
+         "voce 2 (\"xxxxxxxxxxxxxxxxxxxx…\") ha 256 byte, più dei 255"},
+        {"1;" + huge + ";", "one entry of a million bytes", "voce 1"},
     };
-    for (const auto& [content, what] : cases) {
-        ExpectNoCycle(ParseShiftCycle(content), what);
+    for (const auto& c : cases) {
+        const ShiftCycle cycle = ParseShiftCycle(c.content);
+        ExpectNoCycle(cycle, c.what);
+        EXPECT_NE(cycle.Problem.find(c.reason), std::string::npos)
+            << c.what << ": " << cycle.Problem;
     }
+    // 255 bytes is the limit, in the file's bytes; the unused field n is not an entry.
+    EXPECT_EQ(ParseShiftCycle("1;" + std::string(255, 'x') + ";B;").ShiftStart, 1);
+    EXPECT_EQ(ParseShiftCycle("1;A;B;" + std::string(300, ' ')).ShiftStart, 1);
 }
 
 TEST(ParseShiftCycle, PositionsUpToTheSixteenBitLimit) {

@@ -168,6 +168,11 @@ protected:
         env.push_back("TMPDIR=" + folder_.path().string());
         return RunProcess(args, folder_.path(), env);
     }
+    // `script` run by bash, as scripts run the tool.
+    ProcessResult Shell(const std::string& script) {
+        return RunProcess({"bash", "-c", script}, folder_.path(),
+                          {"TMPDIR=" + folder_.path().string()});
+    }
     TempFolder folder_;
 };
 
@@ -267,6 +272,79 @@ TEST_F(CliProcess, ShiftFiles) {
              {"XDG_CONFIG_HOME=" + (folder_.path() / "empty").string()});
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.err.find("Turno.txt"), std::string::npos);
+}
+
+// Where standard output goes decides what the tool does with it: a pipe receives the whole
+// calendar with "-o -" (or "-o /dev/stdout") and no path; an unwritable or closed standard
+// output is said on standard error with status 1. Run through bash, as scripts do.
+TEST_F(CliProcess, StandardOutputPlaces) {
+    const std::string cli = "'" + std::string(ALMARION_CLI_PATH) + "'";
+    const std::string year = "99999999999999999999999";
+    const bool systemLink = fs::is_symlink("/dev/stdout");
+    const struct {
+        const char* what;
+        std::string script;
+        int status;
+        bool pdfOut;     // standard output is the whole calendar
+        const char* err; // a part of the message, "" for none at all
+    } cases[] = {
+        {"-o - into a pipe", "set -o pipefail; " + cli + " -o - 2008 | cat", 0, true, ""},
+        {"-o /dev/stdout into a pipe", "set -o pipefail; " + cli + " -o /dev/stdout 2008 | cat", 0,
+         true, ""},
+        {"path into /dev/full", cli + " 2008 >/dev/full", 1, false, "standard output"},
+        {"-o - into /dev/full", cli + " -o - 2008 >/dev/full", 1, false, "disco pieno"},
+        {"closed standard output", cli + " 2008 >&-", 1, false, "standard output (è chiuso)"},
+        {"a year too large to hold", cli + " " + year, 2, false, year.c_str()},
+        {"--open with -o -", cli + " --open -o - 2008", 2, false, "--open"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ProcessResult r = Shell(c.script);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        if (c.pdfOut) {
+            EXPECT_TRUE(r.out.starts_with("%PDF-1.3\r\n"));
+            EXPECT_TRUE(r.out.ends_with("%%EOF\r\r\n"));
+        } else {
+            EXPECT_EQ(r.out, "");
+        }
+        if (*c.err == '\0') {
+            EXPECT_EQ(r.err, "");
+        } else {
+            EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+        }
+    }
+    // /dev/stdout is still the system's link (unless something else had replaced it).
+    EXPECT_EQ(fs::is_symlink("/dev/stdout"), systemLink);
+}
+
+// A private temporary folder that cannot be used stops the tool with the reason; nothing is
+// written, in the current folder least of all.
+TEST_F(CliProcess, UnusableTemporaryFolderWritesNothing) {
+    const fs::path work = folder_.path() / "lavoro";
+    const fs::path elsewhere = folder_.path() / "altrove";
+    fs::create_directories(work);
+    fs::create_directories(elsewhere);
+    const fs::path privateFolder = folder_.path() / ("almarion-" + std::to_string(geteuid()));
+    fs::create_directory_symlink(elsewhere, privateFolder);
+    const ProcessResult r =
+        Shell("cd '" + work.string() + "' && '" + std::string(ALMARION_CLI_PATH) + "' 2008");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find(privateFolder.string()), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("collegamento simbolico"), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::is_empty(work));
+    EXPECT_TRUE(fs::is_empty(elsewhere));
+}
+
+// The reason an unusable shift file is left out reaches the person.
+TEST_F(CliProcess, UnusableShiftFileSaysWhy) {
+    const fs::path file = folder_.path() / "cal.pdf";
+    const fs::path turno = folder_.path() / "turno.txt";
+    WriteFile(turno, "1;" + std::string(1024 * 1024 - 3, 'x') + ";");
+    const ProcessResult r = Tool({"--turno", turno.string(), "-o", file.string(), "2008"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.err.find("voce 1"), std::string::npos) << r.err;
+    EXPECT_LT(fs::file_size(file), 2u * 1024 * 1024);
 }
 
 } // namespace

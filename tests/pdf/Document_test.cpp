@@ -28,10 +28,10 @@ using namespace pdftest;
 
 namespace {
 
-constexpr const char* kFileInUse =
-    "C'è già un file .pdf con il progetto di un calendario aperto.\r\n"
-    "Se   si  desidera  creare  un   nuovo  progetto  occorre \r\n"
-    "prima  chiudere  il  file  .pdf   attualmente   in   uso.";
+// The writer's message when access is refused: the cause and the path.
+std::string DeniedText(const std::string& path) {
+    return "Impossibile scrivere il file PDF " + path + ":\r\npermesso negato.";
+}
 
 // Records what the writer shows while the object lives.
 class MessageRecorder {
@@ -154,7 +154,7 @@ TEST(SafeReplacement, UnfinishedDocumentsLeaveThePreviousFile) {
         abandoned.LoadFont("Fn1", "Arial", 0);
         abandoned.BeginPage();
         abandoned.DrawText(1, 1, "a metà", "Fn1", 10);
-        EXPECT_EQ(FolderEntries(folder).size(), 2u); // the target and the work file
+        EXPECT_EQ(FolderEntries(folder).size(), 1u); // the work file has no name
     }
     {
         clsPaginor failing; // a failure on the way, then given up
@@ -184,12 +184,7 @@ TEST(SafeReplacement, WorkFileIsPrivateAndTheResultKeepsUsualPermissions) {
         clsPaginor pdf;
         std::string name = fresh;
         ASSERT_TRUE(pdf.InitPDFFile(name));
-        const auto entries = FolderEntries(folder);
-        ASSERT_EQ(entries.size(), 1u);
-        EXPECT_EQ(entries[0].rfind(".nuovo.pdf.", 0), 0u) << entries[0];
-        struct stat info {};
-        ASSERT_EQ(::lstat((folder / entries[0]).c_str(), &info), 0);
-        EXPECT_EQ(info.st_mode & 07777, 0600u);
+        EXPECT_TRUE(FolderEntries(folder).empty()); // no name before the document is complete
         pdf.ClosePDFFile();
     }
     ::umask(oldMask);
@@ -339,7 +334,7 @@ TEST(AccessDenied, ShowsTheMessageAndReturnsFalse) {
             if (pdf.InitPDFFile(name)) {
                 return step + 1;
             }
-            if (messages.Texts.size() != 1 || messages.Texts[0] != kFileInUse ||
+            if (messages.Texts.size() != 1 || messages.Texts[0] != DeniedText(name) ||
                 messages.Icons[0] != MessageIcon::Error) {
                 return step + 2;
             }

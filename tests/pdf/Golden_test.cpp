@@ -27,7 +27,7 @@ public:
         Object(1, {"<<\r/Title (" + escapedTitle +
                    ")\r/Author (Vestrimo)\r/Creator  (clsPaginor FREE Version)\r"
                    "/Producer (Almarion clsPaginor)\r/CreationDate (D:" +
-                   kDate + "+01'00')\r>>"});
+                   kDate + "Z)\r>>"});
         Object(2, {"<<\r/Type /Catalog\r/Pages 3 0 R\r/PageLayout /OneColumn\r"
                    "/PageMode /UseNone\r/Lang (it) \r/ViewerPreferences << /HideToolbar false "
                    "/DisplayDocTitle true /HideWindowUI false >>\r>>"});

@@ -172,3 +172,30 @@ TEST_F(StartupTest, MessageBoxIsTitledAlmarionWithTheAskedIcon) {
 }
 
 } // namespace
+
+// Without a usable temporary folder there is no lock, so no single instance: the program
+// says why and opens no window.
+TEST_F(StartupTest, UnusableTemporaryFolderStopsTheStartWithTheReason) {
+    const char* tmp = std::getenv("TMPDIR");
+    ASSERT_NE(tmp, nullptr);
+    const fs::path privateFolder = fs::path(tmp) / ("almarion-" + std::to_string(geteuid()));
+    fs::remove_all(privateFolder);
+    fs::create_directory_symlink(fs::path(tmp), privateFolder);
+    std::string problem;
+    EXPECT_EQ(InstanceLockPath(&problem), "");
+    bool created = false;
+    const int status = StartProgram(
+        "",
+        [&created] {
+            created = true;
+            return std::make_unique<QWidget>();
+        },
+        problem);
+    fs::remove(privateFolder);
+    EXPECT_EQ(status, 1);
+    EXPECT_FALSE(created);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].text.find(privateFolder.string()), std::string::npos);
+    EXPECT_NE(messages[0].text.find("collegamento simbolico"), std::string::npos);
+    EXPECT_EQ(messages[0].icon, MessageIcon::Error);
+}

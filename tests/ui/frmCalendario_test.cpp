@@ -340,3 +340,117 @@ TEST_F(MainWindowTest, InformationWindowOpensModallyOverTheMainWindow) {
 }
 
 } // namespace
+
+// The current folder for the life of the object.
+class ScopedWorkingFolder {
+public:
+    explicit ScopedWorkingFolder(const fs::path& folder) : previous_(fs::current_path()) {
+        fs::current_path(folder);
+    }
+    ~ScopedWorkingFolder() { fs::current_path(previous_); }
+    ScopedWorkingFolder(const ScopedWorkingFolder&) = delete;
+    ScopedWorkingFolder& operator=(const ScopedWorkingFolder&) = delete;
+
+private:
+    fs::path previous_;
+};
+
+// When the private temporary folder cannot be used, nothing is written anywhere else: the
+// person's files in the current folder stay as they are, the job and the help page say
+// why, and closing deletes nothing.
+TEST_F(MainWindowTest, UnusableTemporaryFolderLeavesTheCurrentFolderAlone) {
+    struct Plant {
+        const char* what;
+        void (*make)(const fs::path& privateFolder, const fs::path& elsewhere);
+        const char* reason;
+    };
+    const Plant plants[] = {
+        {"a link to another folder",
+         [](const fs::path& p, const fs::path& e) { fs::create_directory_symlink(e, p); },
+         "collegamento simbolico"},
+        {"a file", [](const fs::path& p, const fs::path&) { std::ofstream(p) << "x"; },
+         "non è una cartella"},
+    };
+    const fs::path work = folder_ / "lavoro";
+    const fs::path elsewhere = folder_ / "altrove";
+    const fs::path privateFolder = folder_ / ("almarion-" + std::to_string(geteuid()));
+    const std::vector<std::string> personal = {"Test.pdf", "Turno_Guida.htm", "Almarion.pdf"};
+    for (const Plant& plant : plants) {
+        SCOPED_TRACE(plant.what);
+        fs::remove_all(work);
+        fs::remove_all(elsewhere);
+        fs::remove_all(privateFolder);
+        fs::create_directories(work);
+        fs::create_directories(elsewhere);
+        for (const std::string& name : personal) {
+            std::ofstream(work / name) << "della persona";
+        }
+        plant.make(privateFolder, elsewhere);
+        messages.clear();
+        {
+            const ScopedWorkingFolder inWork(work);
+            MainWindowServices services = StandIns("/usr/bin/fakeviewer");
+            services.createCalendar = CalendarJob([](const std::string&, std::string*) {
+                ADD_FAILURE() << "no calendar to show";
+                return true;
+            });
+            frmCalendario window(std::move(services));
+            window.Form_Load();
+            EXPECT_TRUE(log.lookups.empty()) << "no probe, no lookup";
+            Control<QComboBox>(window, "cboAnno")->setEditText(QStringLiteral("2027"));
+            window.cmdCrea_Click();
+            window.cmdHelpPrintTurno_Click();
+            window.close();
+        }
+        ASSERT_EQ(messages.size(), 2u);
+        for (const Message& message : messages) {
+            EXPECT_NE(message.text.find(privateFolder.string()), std::string::npos) << message.text;
+            EXPECT_NE(message.text.find(plant.reason), std::string::npos) << message.text;
+        }
+        EXPECT_TRUE(log.opened.empty());
+        std::size_t entries = 0;
+        for (const auto& entry : fs::directory_iterator(work)) {
+            ++entries;
+            EXPECT_EQ(ReadFile(entry.path()), "della persona") << entry.path();
+        }
+        EXPECT_EQ(entries, personal.size());
+        EXPECT_TRUE(fs::is_empty(elsewhere));
+    }
+}
+
+// The job switches the shift option off for an unusable file: the box follows, the person is
+// told why once, and after the file is mended a ticked box prints the shifts again.
+TEST_F(MainWindowTest, UnusableShiftFileUnticksTheBoxAndTellsWhy) {
+    if (ProgramFolderHasShiftFile()) {
+        GTEST_SKIP() << "the test program's folder holds a Turno.txt";
+    }
+    AddShiftFile();
+    const fs::path shiftFile = folder_ / "config" / "almarion" / "Turno.txt";
+    std::ofstream(shiftFile) << "1;Mattino;" << std::string(300, 'x') << ";Notte;\n";
+    MainWindowServices services = StandIns();
+    services.createCalendar = CalendarJob([](const std::string&, std::string*) { return true; });
+    frmCalendario window(std::move(services));
+    window.Form_Load();
+    auto* chkTurno = Control<QCheckBox>(window, "chkTurno");
+    Control<QComboBox>(window, "cboAnno")->setEditText(QStringLiteral("2027"));
+    const std::string calendar = TempFolderPath() + "Almarion.pdf";
+
+    window.cmdCrea_Click();
+    EXPECT_FALSE(chkTurno->isChecked());
+    EXPECT_FALSE(SharedCalendarOptions().chkTurno);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].text.find("voce 2"), std::string::npos) << messages[0].text;
+    EXPECT_NE(messages[0].text.find("255"), std::string::npos) << messages[0].text;
+    EXPECT_EQ(ReadFile(calendar).find("Mattino"), std::string::npos);
+
+    window.cmdCrea_Click();
+    EXPECT_EQ(messages.size(), 1u) << "told once";
+
+    std::ofstream(shiftFile, std::ios::trunc) << "1;Mattino;Pomeriggio;Notte;\n";
+    chkTurno->click();
+    EXPECT_TRUE(SharedCalendarOptions().chkTurno);
+    window.cmdCrea_Click();
+    EXPECT_TRUE(chkTurno->isChecked());
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_NE(ReadFile(calendar).find("Mattino"), std::string::npos);
+}

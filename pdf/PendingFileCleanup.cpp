@@ -1,0 +1,85 @@
+#include "PendingFileCleanup.h"
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kSlotCount = 16;
+constexpr std::size_t kMaxPath = 4096;
+
+enum SlotState : int { kFree = 0, kFilling = 1, kArmed = 2 };
+
+struct Slot {
+    std::atomic<int> state{kFree};
+    char path[kMaxPath];
+};
+
+Slot g_slots[kSlotCount];
+
+constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+void RemovePendingFilesAndDie(int signal) {
+    const int savedErrno = errno;
+    for (Slot& slot : g_slots) {
+        if (slot.state.load() == kArmed) {
+            ::unlink(slot.path);
+        }
+    }
+    struct sigaction defaultAction {};
+    defaultAction.sa_handler = SIG_DFL;
+    sigemptyset(&defaultAction.sa_mask);
+    ::sigaction(signal, &defaultAction, nullptr);
+    // Blocked while this handler runs: delivered, with the default action, on return.
+    ::raise(signal);
+    errno = savedErrno;
+}
+
+// Installs the handler for the signals whose action is still the default one.
+void InstallHandlerOnce() noexcept {
+    static const bool installed = [] {
+        for (const int signal : kSignals) {
+            struct sigaction current {};
+            if (::sigaction(signal, nullptr, &current) != 0 || current.sa_handler != SIG_DFL ||
+                (current.sa_flags & SA_SIGINFO) != 0) {
+                continue;
+            }
+            struct sigaction action {};
+            action.sa_handler = RemovePendingFilesAndDie;
+            sigemptyset(&action.sa_mask);
+            for (const int other : kSignals) {
+                sigaddset(&action.sa_mask, other); // one handler run at a time
+            }
+            ::sigaction(signal, &action, nullptr);
+        }
+        return true;
+    }();
+    (void)installed;
+}
+
+} // namespace
+
+int RegisterPendingFile(const std::string& path) noexcept {
+    if (path.empty() || path.size() >= kMaxPath) {
+        return -1;
+    }
+    InstallHandlerOnce();
+    for (int index = 0; index < kSlotCount; ++index) {
+        int expected = kFree;
+        if (g_slots[index].state.compare_exchange_strong(expected, kFilling)) {
+            std::memcpy(g_slots[index].path, path.c_str(), path.size() + 1);
+            g_slots[index].state.store(kArmed);
+            return index;
+        }
+    }
+    return -1;
+}
+
+void ReleasePendingFile(int slot) noexcept {
+    if (slot >= 0 && slot < kSlotCount) {
+        g_slots[slot].state.store(kFree);
+    }
+}

@@ -1,0 +1,281 @@
+// Where a document goes: pipes, FIFOs and the process's own descriptors are written straight
+// into; regular files and free names are replaced whole, whatever their length; links planted
+// by another user in a shared folder are refused. Killed writers leave no work file behind,
+// and the creation date carries the machine's real offset.
+
+#include "MessageHook.h"
+#include "PdfOutputFile.h"
+#include "PdfTestSupport.h"
+#include "PendingFileCleanup.h"
+#include "clsPaginor.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <functional>
+#include <iostream>
+#include <random>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+using namespace pdftest;
+
+namespace {
+
+std::vector<std::string> FolderEntries(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Writes a finished one-page document to `path`; false when InitPDFFile refuses.
+bool WriteDocument(const std::string& path, int pages = 1) {
+    clsPaginor pdf;
+    std::string name = path;
+    if (!pdf.InitPDFFile(name)) {
+        return false;
+    }
+    pdf.LoadFont("Fn1", "Arial", 0);
+    for (int page = 0; page < pages; ++page) {
+        pdf.BeginPage();
+        for (int line = 0; line < 40; ++line) {
+            pdf.DrawText(50, 50 + line * 15, "una riga del calendario di prova", "Fn1", 10);
+        }
+        pdf.EndPage();
+    }
+    pdf.ClosePDFFile();
+    return true;
+}
+
+bool IsCompletePdf(const std::string& bytes) {
+    return bytes.rfind("%PDF-1.3", 0) == 0 && bytes.size() > 7 &&
+           bytes.find("%%EOF") != std::string::npos;
+}
+
+std::string ReadAll(int fd) {
+    std::string bytes;
+    char buffer[65536];
+    ssize_t got = 0;
+    while ((got = ::read(fd, buffer, sizeof buffer)) > 0) {
+        bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+    return bytes;
+}
+
+// One place to write to: `prepare` makes it in `folder` and returns the path to name;
+// `check` then looks at what arrived.
+struct PlaceCase {
+    const char* name;
+    std::function<std::string(const fs::path& folder)> prepare;
+    std::function<void(const fs::path& folder)> check;
+};
+
+// Both ends of a pipe, closed at the end of the test.
+struct Pipe {
+    int fds[2] = {-1, -1};
+    Pipe() { EXPECT_EQ(::pipe2(fds, O_CLOEXEC), 0); }
+    ~Pipe() {
+        ::close(fds[0]);
+        ::close(fds[1]);
+    }
+    std::string Drain() {
+        ::close(fds[1]);
+        fds[1] = -1;
+        return ReadAll(fds[0]);
+    }
+};
+
+TEST(OutputPlaces, StreamsAreWrittenIntoAndFilesReplacedWhole) {
+    Pipe pipe;
+    Pipe linkedPipe;
+    int fifoReader = -1;
+    const std::string longName = std::string(251, 'n') + ".pdf"; // 255 bytes, the limit
+    const PlaceCase cases[] = {
+        {"/dev/fd/N of a pipe",
+         [&](const fs::path&) { return "/dev/fd/" + std::to_string(pipe.fds[1]); },
+         [&](const fs::path&) { EXPECT_TRUE(IsCompletePdf(pipe.Drain())); }},
+        {"a link in the folder to /proc/self/fd/N of a pipe",
+         [&](const fs::path& folder) {
+             fs::create_symlink("/proc/self/fd/" + std::to_string(linkedPipe.fds[1]),
+                                folder / "uscita.pdf");
+             return (folder / "uscita.pdf").string();
+         },
+         [&](const fs::path& folder) {
+             EXPECT_TRUE(IsCompletePdf(linkedPipe.Drain()));
+             EXPECT_TRUE(fs::is_symlink(folder / "uscita.pdf"));
+             EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"uscita.pdf"});
+         }},
+        {"a FIFO",
+         [&](const fs::path& folder) {
+             const fs::path fifo = folder / "coda.pdf";
+             EXPECT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+             fifoReader = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+             return fifo.string();
+         },
+         [&](const fs::path& folder) {
+             EXPECT_TRUE(fs::is_fifo(folder / "coda.pdf"));
+             EXPECT_TRUE(IsCompletePdf(ReadAll(fifoReader)));
+             ::close(fifoReader);
+         }},
+        {"a free name of 255 bytes",
+         [&](const fs::path& folder) { return (folder / longName).string(); },
+         [&](const fs::path& folder) {
+             EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{longName});
+             EXPECT_TRUE(IsCompletePdf(ReadFile(folder / longName)));
+         }},
+        {"an existing file of 255 bytes",
+         [&](const fs::path& folder) {
+             WriteFile(folder / longName, "vecchio");
+             return (folder / longName).string();
+         },
+         [&](const fs::path& folder) {
+             EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{longName});
+             EXPECT_TRUE(IsCompletePdf(ReadFile(folder / longName)));
+         }},
+    };
+    for (const PlaceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = TestFolder() / std::to_string(&c - cases);
+        fs::create_directories(folder);
+        EXPECT_TRUE(WriteDocument(c.prepare(folder)));
+        c.check(folder);
+    }
+}
+
+// In a sticky folder that everyone may write, as the kernel's protected_symlinks rule: a link
+// of another user is refused with a message naming it; the user's own link is followed.
+TEST(OutputPlaces, LinksPlantedInASharedFolderAreRefused) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "giving a link to another user needs root";
+    }
+    const fs::path shared = TestFolder() / "condivisa";
+    const fs::path victim = TestFolder() / "prezioso.txt";
+    fs::create_directories(shared);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    WriteFile(victim, "da non perdere");
+
+    const fs::path planted = shared / "cal.pdf";
+    fs::create_symlink(victim, planted);
+    ASSERT_EQ(::lchown(planted.c_str(), 65534, 65534), 0);
+    std::vector<std::string> texts;
+    const MessageHook old =
+        SetMessageHook([&texts](const std::string& text, MessageIcon) { texts.push_back(text); });
+    EXPECT_FALSE(WriteDocument(planted.string()));
+    SetMessageHook(old);
+    EXPECT_EQ(ReadFile(victim), "da non perdere");
+    EXPECT_TRUE(fs::is_symlink(planted));
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_NE(texts[0].find(planted.string()), std::string::npos) << texts[0];
+    EXPECT_NE(texts[0].find("collegamento simbolico di un altro utente"), std::string::npos);
+
+    // The user's own link there, and one of the folder's owner, are followed.
+    ASSERT_EQ(::lchown(planted.c_str(), 0, 0), 0);
+    EXPECT_TRUE(WriteDocument(planted.string()));
+    EXPECT_TRUE(IsCompletePdf(ReadFile(victim)));
+    EXPECT_EQ(FolderEntries(shared), std::vector<std::string>{"cal.pdf"});
+}
+
+// A writer killed at random moments of a replacement leaves the old or the new complete
+// file. The only thing it may leave beside it is the finished document under its work name,
+// when killed in the instant between naming it and renaming it; the next writer removes it.
+TEST(OutputPlaces, KilledWritersLeaveNoWorkFile) {
+    const fs::path folder = TestFolder();
+    const std::string target = (folder / "Almarion.pdf").string();
+    ASSERT_TRUE(WriteDocument(target));
+    std::minstd_rand random(12345);
+    int namedLeftovers = 0; // killed between link and rename
+    for (int round = 0; round < 200; ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (;;) {
+                WriteDocument(target, 12);
+            }
+        }
+        ::usleep(static_cast<useconds_t>(random() % 15000));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(IsCompletePdf(ReadFile(target))) << "round " << round;
+        const std::vector<std::string> entries = FolderEntries(folder);
+        if (entries.size() != 1) {
+            ++namedLeftovers;
+            ASSERT_EQ(entries.size(), 2u) << "round " << round;
+            ASSERT_TRUE(IsCompletePdf(ReadFile(folder / entries[0]))) << entries[0];
+            ASSERT_TRUE(WriteDocument(target));
+        }
+        ASSERT_EQ(FolderEntries(folder), std::vector<std::string>{"Almarion.pdf"})
+            << "round " << round;
+    }
+    EXPECT_TRUE(PassesQpdfCheck(target));
+    std::cout << "[          ] " << namedLeftovers
+              << " of 200 kills fell between link and rename\n";
+}
+
+// A work file with a name is removed by the polite signals, which then end the process as
+// their default action does; an ignored signal stays ignored.
+TEST(OutputPlaces, PoliteSignalsRemoveNamedWorkFiles) {
+    const fs::path folder = TestFolder();
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        for (const bool ignored : {false, true}) {
+            SCOPED_TRACE(std::to_string(signal) + (ignored ? " ignored" : ""));
+            const fs::path work = folder / ".almarion-prova";
+            WriteFile(work, "a metà");
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                if (ignored) {
+                    std::signal(signal, SIG_IGN);
+                }
+                RegisterPendingFile(work.string());
+                ::raise(signal);
+                ::_exit(7);
+            }
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            if (ignored) {
+                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 7);
+                EXPECT_TRUE(fs::exists(work));
+            } else {
+                EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal);
+                EXPECT_FALSE(fs::exists(work));
+            }
+            fs::remove(work);
+        }
+    }
+}
+
+TEST(CreationDate, CarriesTheRealOffsetOrZForReproducibleBuilds) {
+    struct Zone {
+        const char* tz;
+        const char* suffix;
+    };
+    const Zone zones[] = {
+        {"UTC0", "+00'00'"}, {"CET-1", "+01'00'"}, {"EET-2", "+02'00'"}, {"NST+3:30", "-03'30'"}};
+    const fs::path file = TestFolder() / "data.pdf";
+    for (const Zone& zone : zones) {
+        SCOPED_TRACE(zone.tz);
+        ScopedEnv tz("TZ", zone.tz);
+        ASSERT_TRUE(WriteDocument(file.string()));
+        const std::string doc = ReadFile(file);
+        const auto at = doc.find("/CreationDate (D:");
+        ASSERT_NE(at, std::string::npos);
+        EXPECT_EQ(doc.substr(at + 17 + 14, std::string(zone.suffix).size() + 1),
+                  std::string(zone.suffix) + ")");
+    }
+    ScopedEnv tz("TZ", "EET-2");
+    ScopedEnv epoch("SOURCE_DATE_EPOCH", "1700000000");
+    ASSERT_TRUE(WriteDocument(file.string()));
+    EXPECT_NE(ReadFile(file).find("/CreationDate (D:20231114221320Z)"), std::string::npos);
+}
+
+} // namespace
