@@ -2,8 +2,12 @@
 // What one calendar job carries from page to page: the output path, the running day and
 // week counters, the shift position, Easter, the layout offsets and the zodiac text.
 
+#include "SunTimes.h"
+
+#include <array>
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +25,7 @@ struct JobState {
     double MoonOffset = 0;      // cm: 1.45 without day-of-year numbers
     std::string ZodiacText;     // kept from row to row and page to page
     std::int32_t TextColor = 0; // the job's text colour: black unless colour printing
+    std::optional<std::array<SunTimes, 12>> PlaceSunTimes; // none: the fixed table
 };
 
 // Packed colours of the page (red + 256 green + 65536 blue).

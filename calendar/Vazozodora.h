@@ -1,8 +1,11 @@
 #pragma once
 // The calendar job: a year in, a twelve-page calendar PDF out, handed to the viewer.
 
+#include "Places.h"
+
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 // Option states of the calendar, named after the check boxes that set them. Written by the
@@ -36,11 +39,12 @@ using ViewerLauncher = std::function<bool(const std::string& path, std::string* 
 
 // What a job takes from outside the calendar.
 struct CalendarJobEnvironment {
-    std::string outputFolder;    // ends with "/", or "" for the working folder
-    std::string shiftFile;       // the shift file to read when chkTurno is on ("" = none)
-    ViewerLauncher launchViewer; // empty: the finished file is not handed to a viewer
-    std::string outputPath;      // when not empty, the file to write instead of
-                                 // outputFolder + "Almarion.pdf"
+    std::string outputFolder;      // ends with "/", or "" for the working folder
+    std::string shiftFile;         // the shift file to read when chkTurno is on ("" = none)
+    ViewerLauncher launchViewer;   // empty: the finished file is not handed to a viewer
+    std::string outputPath;        // when not empty, the file to write instead of
+                                   // outputFolder + "Almarion.pdf"
+    std::optional<SunPlace> place; // the sun box's place; none: the fixed table of times
 };
 
 // The file a job with `environment` writes.
@@ -53,6 +57,8 @@ struct CalendarJobResult {
     bool written = false;       // the calendar file is complete
     std::string outputPath;     // where it was (to be) written
     bool shiftUnusable = false; // chkTurno was on but the shift file gave no cycle
+    bool placeUnusable = false; // a place was given but its times could not be computed:
+                                // the calendar has the fixed table
     bool viewerStarted = false;
     std::string error; // the cause when !written, or why no viewer started
 };
@@ -60,7 +66,9 @@ struct CalendarJobResult {
 // One job: the twelve month pages of `year` (kFirstUsableYear .. kLastUsableYear) into the
 // environment's file, then the viewer on it. What goes wrong is told to the person through
 // the message hook (the writer's own message when access is denied, the job's for every other
-// failure and for a viewer that cannot be started) and returned in the result. A shift file
+// failure and for a viewer that cannot be started) and returned in the result. A place whose
+// times cannot be computed (coordinates out of range, an unknown time zone, no time-zone
+// database) is told as well, and the sun box keeps the fixed table. A shift file
 // without a usable cycle switches options.chkTurno off without a message.
 CalendarJobResult
 CreateCalendar(std::int16_t year, CalendarOptions& options = SharedCalendarOptions(),

@@ -81,6 +81,10 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         out << CliVersionText();
         return kExitWritten;
     }
+    if (request.action == CliRequest::Action::ListPlaces) {
+        out << CliPlacesText();
+        return kExitWritten;
+    }
 
     const long long year = request.year ? *request.year : CurrentYear();
     if (!IsUsableYear(year)) {
@@ -101,6 +105,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     if (request.open) {
         environment.launchViewer = openViewer;
     }
+    environment.place = request.place;
 
     CalendarOptions options = request.options;
     StderrMessages messages(err);

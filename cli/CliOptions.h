@@ -8,7 +8,7 @@
 #include <vector>
 
 struct CliRequest {
-    enum class Action { Write, Help, Version };
+    enum class Action { Write, Help, Version, ListPlaces };
     Action action = Action::Write;
     std::optional<long long> year; // none: the current year
     CalendarOptions options;       // the main window's start-up states unless changed
@@ -16,6 +16,7 @@ struct CliRequest {
     bool shift = false;            // --shift or --turno
     std::string shiftFile;         // --turno FILE; "" for the usual shift file
     bool open = false;             // --open
+    std::optional<SunPlace> place; // --place or --luogo, with the zone of --tz
 };
 
 struct CliParseResult {
@@ -32,6 +33,9 @@ CliParseResult ParseCliArguments(const std::vector<std::string>& args);
 
 // The year argument; none when it is not a plain decimal number.
 std::optional<long long> ParseYear(const std::string& text);
+
+// The built-in place names, one a line, for --places.
+std::string CliPlacesText();
 
 std::string CliHelpText();
 std::string CliVersionText();
