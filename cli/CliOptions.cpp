@@ -170,9 +170,11 @@ CliParseResult ParseCliArguments(const std::vector<std::string>& args) {
         std::string error;
         request.place = ResolvePlace(*placeText, &error);
         if (!request.place) {
-            return Failure(error +
-                           " (i capoluoghi di provincia si elencano con almarion-cli --luoghi; "
-                           "altrimenti LAT,LON in gradi decimali, per esempio 45.4642,9.1900)");
+            if (error.starts_with("luogo sconosciuto")) {
+                error += " (i capoluoghi di provincia si elencano con almarion-cli --luoghi; "
+                         "altrimenti LAT,LON in gradi decimali, per esempio 45.4642,9.1900)";
+            }
+            return Failure(error);
         }
         if (timeZone) {
             request.place->timeZone = *timeZone;
