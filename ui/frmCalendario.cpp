@@ -4,6 +4,7 @@
 #include "Generic.h"
 #include "MessageHook.h"
 #include "Pause.h"
+#include "RememberedPlace.h"
 #include "SetControlCursors.h"
 #include "ShellOpen.h"
 #include "YearText.h"
@@ -59,12 +60,14 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
 
 } // namespace
 
-std::function<void(std::int16_t)> CalendarJob(ViewerLauncher launchViewer) {
-    return [launchViewer](std::int16_t year) {
+std::function<void(std::int16_t, const std::optional<SunPlace>&)>
+CalendarJob(ViewerLauncher launchViewer) {
+    return [launchViewer](std::int16_t year, const std::optional<SunPlace>& place) {
         CalendarJobEnvironment environment = DefaultCalendarJobEnvironment();
         if (launchViewer) {
             environment.launchViewer = launchViewer;
         }
+        environment.place = place;
         CreateCalendar(year, SharedCalendarOptions(), environment);
     };
 }
@@ -197,16 +200,36 @@ frmCalendario::frmCalendario(MainWindowServices services, QWidget* parent)
     cmdInfo->setIcon(QIcon(QStringLiteral(":/images/info.png")));
     cmdInfo->setIconSize(QSize(32, 32));
 
+    // The sun box's place, in the free space right of the ephemerides option.
+    lblLuogo = MakeLabel(this, QStringLiteral("lblLuogo"), QStringLiteral("Alba e tramonto:"),
+                         QRect(4440, 4740, 2010, 240), ArialFont(8),
+                         palette().color(QPalette::WindowText));
+    cboLuogo = new QComboBox(this);
+    cboLuogo->setObjectName(QStringLiteral("cboLuogo"));
+    cboLuogo->setFont(ArialFont(8));
+    cboLuogo->setGeometry(TwipsRect(4440, 4995, 2010, 375));
+    cboLuogo->addItem(QStringLiteral("Tabella fissa"));
+    for (const BuiltInPlace& place : ItalianProvincialCapitals()) {
+        cboLuogo->addItem(QString::fromUtf8(place.name));
+    }
+    cboLuogo->setMaxVisibleItems(20);
+    cboLuogo->setToolTip(QStringLiteral("Luogo degli orari di alba e tramonto; \"Tabella "
+                                        "fissa\": gli orari predefiniti, uguali per ogni anno"));
+    cboLuogo->setAccessibleName(QStringLiteral("Luogo di alba e tramonto"));
+    lblLuogo->setBuddy(cboLuogo);
+    connect(cboLuogo, &QComboBox::activated, this, &frmCalendario::cboLuogo_Click);
+
     connect(cmdCrea, &QPushButton::clicked, this, &frmCalendario::cmdCrea_Click);
     connect(cmdHelpPrintTurno, &QPushButton::clicked, this,
             &frmCalendario::cmdHelpPrintTurno_Click);
     connect(cmdInfo, &QPushButton::clicked, this, &frmCalendario::cmdInfo_Click);
 
     // The tab order of the design: the focusable controls by their tab index.
-    const std::array<QWidget*, 14> tabOrder = {
-        cmdCrea,          chkTesto3D,      chkPrintColor,   cboAnno,          chkProgressivi,
-        chkPrintMese_P_S, optTextColor[0], optTextColor[1], chkNote,          chkZodiaco,
-        chkFasiSoleLuna,  cmdInfo,         chkTurno,        cmdHelpPrintTurno};
+    // The place's list comes after them.
+    const std::array<QWidget*, 15> tabOrder = {
+        cmdCrea,          chkTesto3D,      chkPrintColor,   cboAnno,           chkProgressivi,
+        chkPrintMese_P_S, optTextColor[0], optTextColor[1], chkNote,           chkZodiaco,
+        chkFasiSoleLuna,  cmdInfo,         chkTurno,        cmdHelpPrintTurno, cboLuogo};
     for (std::size_t i = 1; i < tabOrder.size(); ++i) {
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
     }
@@ -261,6 +284,14 @@ void frmCalendario::Form_Load() {
 
     show();
     QCoreApplication::processEvents();
+
+    const RememberedPlace remembered = ReadRememberedPlace();
+    ChosenPlace_ = remembered.place;
+    cboLuogo->setCurrentIndex(
+        ChosenPlace_ ? cboLuogo->findText(QString::fromStdString(ChosenPlace_->name)) : 0);
+    if (!remembered.problem.isEmpty()) {
+        ShowMessage(remembered.problem.toStdString(), MessageIcon::Error);
+    }
 
     PdfViewerName_ = FindPdfViewer();
 }
@@ -342,7 +373,7 @@ void frmCalendario::cmdCrea_Click() {
         year = YearFromText(cboAnno->currentText().toStdString());
         if (year) {
             try {
-                services_.createCalendar(*year);
+                services_.createCalendar(*year, ChosenPlace_);
             } catch (const std::exception& error) {
                 // The job reports its own failures; this only keeps an unforeseen one from
                 // ending the program.
@@ -354,6 +385,16 @@ void frmCalendario::cmdCrea_Click() {
         ShowMessage(BadYearText(), MessageIcon::Error);
     } else if (!failure.empty()) {
         ShowMessage("Impossibile creare il calendario.\r\n" + failure, MessageIcon::Error);
+    }
+}
+
+void frmCalendario::cboLuogo_Click() {
+    ChosenPlace_ = cboLuogo->currentIndex() > 0
+                       ? FindBuiltInPlace(cboLuogo->currentText().toStdString())
+                       : std::nullopt;
+    const QString problem = WriteRememberedPlace(ChosenPlace_);
+    if (!problem.isEmpty()) {
+        ShowMessage(problem.toStdString(), MessageIcon::Error);
     }
 }
 

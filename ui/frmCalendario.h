@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 class QCheckBox;
@@ -24,7 +25,8 @@ class RoundedFrame;
 // What the main window asks of the rest of the program. The real ones are the defaults;
 // tests put stand-ins in.
 struct MainWindowServices {
-    std::function<void(std::int16_t year)> createCalendar;
+    // The year and the sun box's place (none: the fixed table).
+    std::function<void(std::int16_t year, const std::optional<SunPlace>& place)> createCalendar;
     std::function<std::string(const std::string& documentPath)> findAssociatedProgram;
     std::function<void(const std::string& name)> killProcessByName;
     std::function<bool(const std::string& target, std::string* error)> openWithDefaultHandler;
@@ -34,7 +36,8 @@ struct MainWindowServices {
 
 // The calendar job on the shared options and the program's folders; `launchViewer`, when
 // given, replaces the program's way of opening the finished file.
-std::function<void(std::int16_t year)> CalendarJob(ViewerLauncher launchViewer = {});
+std::function<void(std::int16_t year, const std::optional<SunPlace>& place)>
+CalendarJob(ViewerLauncher launchViewer = {});
 
 MainWindowServices DefaultMainWindowServices();
 
@@ -50,6 +53,8 @@ public:
 
     const std::string& PdfViewerName() const { return PdfViewerName_; }
     std::int32_t SavedTextColor() const { return SavedTextColor_; }
+    // The place chosen for the sun box; none: the fixed table.
+    const std::optional<SunPlace>& ChosenPlace() const { return ChosenPlace_; }
 
     // The event handlers, named after control and event.
     void chkFasiSoleLuna_Click();
@@ -64,6 +69,7 @@ public:
     void cmdCrea_Click();
     void cmdInfo_Click();
     void cmdHelpPrintTurno_Click();
+    void cboLuogo_Click();
     void Form_Unload();
 
 protected:
@@ -79,6 +85,7 @@ private:
     MainWindowServices services_;
     std::string PdfViewerName_;
     std::int32_t SavedTextColor_ = 0;
+    std::optional<SunPlace> ChosenPlace_;
 
     QLabel* Image1 = nullptr;
     std::array<OffsetLabel*, 2> lblTitolo{};
@@ -105,4 +112,6 @@ private:
     QLabel* Image3 = nullptr;
     QPushButton* cmdHelpPrintTurno = nullptr;
     QPushButton* cmdInfo = nullptr;
+    QLabel* lblLuogo = nullptr;
+    QComboBox* cboLuogo = nullptr;
 };
