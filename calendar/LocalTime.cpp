@@ -1,20 +1,38 @@
 #include "LocalTime.h"
 
+#include "ZoneFileCheck.h"
+
 #include <date/tz.h>
 
 #include <exception>
+#include <map>
 
 namespace {
 
+// Whether each zone's file was found well formed; the library reads a zone's file once, at
+// the first question about it, so one look per zone and run is enough.
+bool ZoneFileIsSound(const date::time_zone& zone) {
+    static std::map<std::string, bool> checked;
+    const std::string name(zone.name());
+    auto found = checked.find(name);
+    if (found == checked.end()) {
+        found = checked.emplace(name, IsWellFormedZoneFile(ZoneFolder() + "/" + name)).first;
+    }
+    return found->second;
+}
+
 const date::time_zone* FindZone(const std::string& zone, std::string* error) {
     try {
-        return date::locate_zone(zone);
-    } catch (const std::exception& failure) {
-        if (error) {
-            *error = "fuso orario sconosciuto o database dei fusi orari non leggibile: " + zone;
+        const date::time_zone* found = date::locate_zone(zone);
+        if (ZoneFileIsSound(*found)) {
+            return found;
         }
-        return nullptr;
+    } catch (const std::exception&) {
     }
+    if (error) {
+        *error = "fuso orario sconosciuto o database dei fusi orari non leggibile: " + zone;
+    }
+    return nullptr;
 }
 
 // The system's zone files list transitions up to 2037 and give the rule for later years in
