@@ -136,14 +136,26 @@ char PlainLetter(unsigned char code) {
     return code >= 0xC0 ? kPlain[code - 0xC0] : 0;
 }
 
-// Lower-case letters and digits only, accents dropped; UTF-8 and Latin-1 input alike.
+bool IsContinuation(std::string_view text, std::size_t i) {
+    return i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80;
+}
+
+// Lower-case letters and digits only, accents dropped; UTF-8 and Latin-1 input alike. A
+// character beyond Latin-1 becomes "?", which no built-in name contains.
 std::string MatchKey(std::string_view text) {
     std::string key;
     for (std::size_t i = 0; i < text.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c == 0xC3 && i + 1 < text.size() &&
-            (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80) {
-            c = static_cast<unsigned char>(0x40 + static_cast<unsigned char>(text[++i]));
+        if (c >= 0xC0 && IsContinuation(text, i + 1)) { // a UTF-8 sequence
+            if (c == 0xC3 && !IsContinuation(text, i + 2)) {
+                c = static_cast<unsigned char>(0x40 + static_cast<unsigned char>(text[++i]));
+            } else {
+                while (IsContinuation(text, i + 1)) {
+                    ++i;
+                }
+                key += '?';
+                continue;
+            }
         }
         if (c >= 'A' && c <= 'Z') {
             key += static_cast<char>(c - 'A' + 'a');

@@ -55,6 +55,8 @@ constexpr MatchCase kMatches[] = {
     {"reggio-calabria", "Reggio Calabria"},
     {"tortoli", "Tortolì"},
     {"Milan", nullptr},
+    {"Milan\xC5\x8D", nullptr}, // a letter beyond Latin-1 matches none
+    {"Rom\xCE\xB1", nullptr},
     {"Reggio", nullptr},
     {"", nullptr},
     {"'", nullptr},
