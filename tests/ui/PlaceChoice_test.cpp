@@ -109,26 +109,27 @@ TEST_F(PlaceChoiceTest, UnusableSettingsFileGivesAMessageAndTheFixedTable) {
         const auto window = Load();
         EXPECT_EQ(PlaceList(*window)->currentIndex(), 0);
         EXPECT_FALSE(window->ChosenPlace());
+        ASSERT_EQ(messages.size(), 1u) << bytes.substr(0, 20);
+        EXPECT_NE(messages[0].text.find("almarion.conf"), std::string::npos);
         if (bytes.starts_with("[sole]\nluogo=Atlantide")) {
-            ASSERT_EQ(messages.size(), 1u);
             EXPECT_NE(messages[0].text.find("Atlantide"), std::string::npos);
             EXPECT_NE(messages[0].text.find("tabella fissa"), std::string::npos);
         }
-        for (const Message& m : messages) {
-            EXPECT_NE(m.text.find("almarion.conf"), std::string::npos) << m.text;
-        }
     }
-    // An unreadable file: the message box names it.
-    messages.clear();
-    WriteSettings("[sole]\nluogo=Milano\n");
-    fs::permissions(SettingsFile(), fs::perms::none);
-    if (std::ifstream(SettingsFile()).good()) {
-        fs::permissions(SettingsFile(), fs::perms::owner_all);
-        GTEST_SKIP() << "running with rights that read every file";
-    }
+}
+
+// A settings file that cannot be read (here a folder in its place, which stops root as
+// well): a message box names it, and choosing a place tells that it is not remembered.
+TEST_F(PlaceChoiceTest, UnreadableSettingsFileGivesAMessageAndTheFixedTable) {
+    fs::create_directories(SettingsFile());
     const auto window = Load();
-    fs::permissions(SettingsFile(), fs::perms::owner_all);
     EXPECT_EQ(PlaceList(*window)->currentIndex(), 0);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].text.find("almarion.conf"), std::string::npos);
+    messages.clear();
+    Choose(PlaceList(*window), QStringLiteral("Palermo"));
+    ASSERT_TRUE(window->ChosenPlace());
+    EXPECT_EQ(window->ChosenPlace()->name, "Palermo"); // used now, though not remembered
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].text.find("almarion.conf"), std::string::npos);
 }
