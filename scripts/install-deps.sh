@@ -11,7 +11,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   fonts-liberation
   qpdf poppler-utils
-  python3 python3-dateutil python3-pil
+  python3 python3-dateutil python3-pil python3-ephem
   xvfb xauth xdotool x11-apps
   xdg-utils
 )
