@@ -45,16 +45,23 @@ bool IsAccessDenied(const std::error_code& error) {
 
 PdfOutputFile::PdfOutputFile(std::string path) : Path_(std::move(path)), WritePath_(Path_) {
     struct stat target {};
+    bool replaceTarget = true;
+    bool throughLink = false;
     if (::lstat(WritePath_.c_str(), &target) == 0 && S_ISLNK(target.st_mode)) {
         // A link names the file the person means (a calendar kept elsewhere, /dev/stdout):
         // that file receives the document and the link stays. A dangling link is replaced.
         if (char* resolved = ::realpath(WritePath_.c_str(), nullptr)) {
             WritePath_ = resolved;
             std::free(resolved);
+        } else if (struct stat end{}; ::stat(WritePath_.c_str(), &end) == 0) {
+            // It leads to something without a name in the file system (/dev/stdout on a
+            // pipe or a socket): written through the link, never renamed over.
+            replaceTarget = false;
+            throughLink = true;
         }
     }
-    bool replaceTarget = true;
-    if (::lstat(WritePath_.c_str(), &target) == 0) {
+    if (throughLink) {
+    } else if (::lstat(WritePath_.c_str(), &target) == 0) {
         if (S_ISREG(target.st_mode)) {
             // A file we may not write stays protected, as truncating it would be refused.
             if (::faccessat(AT_FDCWD, WritePath_.c_str(), W_OK, AT_EACCESS) != 0) {
@@ -69,7 +76,8 @@ PdfOutputFile::PdfOutputFile(std::string path) : Path_(std::move(path)), WritePa
     }
 
     if (!replaceTarget) {
-        Fd_ = ::open(WritePath_.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+        Fd_ = ::open(WritePath_.c_str(),
+                     O_WRONLY | O_NOCTTY | O_CLOEXEC | (throughLink ? 0 : O_NOFOLLOW));
         if (Fd_ < 0) {
             throw FileError(errno, "impossibile aprire il file", Path_);
         }
