@@ -39,12 +39,14 @@ using ViewerLauncher = std::function<bool(const std::string& path, std::string* 
 
 // What a job takes from outside the calendar.
 struct CalendarJobEnvironment {
-    std::string outputFolder;      // ends with "/", or "" for the working folder
-    std::string shiftFile;         // the shift file to read when chkTurno is on ("" = none)
-    ViewerLauncher launchViewer;   // empty: the finished file is not handed to a viewer
-    std::string outputPath;        // when not empty, the file to write instead of
-                                   // outputFolder + "Almarion.pdf"
-    std::optional<SunPlace> place; // the sun box's place; none: the fixed table of times
+    std::string outputFolder;    // ends with "/", or "" for the working folder
+    std::string shiftFile;       // the shift file to read when chkTurno is on ("" = none)
+    ViewerLauncher launchViewer; // empty: the finished file is not handed to a viewer
+    std::string outputPath;      // when not empty, the file to write instead of
+                                 // outputFolder + "Almarion.pdf"
+
+    // The sun box's place; none: the fixed table of times.
+    std::optional<SunPlace> place;
 };
 
 // The file a job with `environment` writes.
