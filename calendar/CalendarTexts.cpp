@@ -15,14 +15,14 @@ struct ZodiacStart {
 constexpr ZodiacStart kZodiac[] = {
     {1, 20, "Acquario"}, {2, 20, "Pesci"},      {3, 20, "Ariete"},      {4, 21, "Toro"},
     {5, 21, "Gemelli"},  {6, 21, "Cancro"},     {7, 23, "Leone"},       {8, 23, "Vergine"},
-    {9, 23, "Bilancia"}, {10, 23, "Scorpione"}, {11, 22, "Saggitario"}, {12, 22, "Capricorno"},
+    {9, 23, "Bilancia"}, {10, 23, "Scorpione"}, {11, 22, "Sagittario"}, {12, 22, "Capricorno"},
 };
 
 // Index 0 is January; a month with fewer than four notes leaves the rest empty.
 constexpr const char* kNotes[12][4] = {
     {},
     {"14 S. Valentino: festa degli innamorati"},
-    {"8 festa delle donne", "14 festa del papà", "21 inizio primavera",
+    {"8 festa delle donne", "19 festa del papà", "21 inizio primavera",
      "Ultima domenica del mese inizio ora legale (aggiungere un'ora all'orologio)"},
     {},
     {"Seconda domenica: festa della mamma"},

@@ -28,7 +28,7 @@ constexpr NamedDay kFixedDays[] = {
     {6, 2, "Festa della Repubblica", true},
     {7, 11, "S. Benedetto da Norcia Patr. d'Europa", false},
     {8, 15, "Assunzione S. Vergine", true},
-    {10, 4, "S. Francesco d'Assisi Patrono d'Italia", false},
+    {10, 4, "S. Francesco d'Assisi Patrono d'Italia", false}, // red from 2026 on
     {11, 1, "Tutti i Santi", true},
     {11, 2, "Defunti", false},
     {12, 8, "Immacolata Concezione", true},
@@ -37,6 +37,15 @@ constexpr NamedDay kFixedDays[] = {
     {12, 26, "S. Stefano", true},
     {12, 31, "S. Silvestro papa", false},
 };
+
+// 4 October, the day of St Francis, is a national holiday again from 2026 (law of 8 October
+// 2025, n. 151); earlier years keep it as a named day only.
+constexpr int kSaintFrancisHolidayFrom = 2026;
+
+bool IsNationalHolidayFromYear(chr::year_month_day date, const NamedDay& named) {
+    return named.month == 10 && named.day == 4 &&
+           static_cast<int>(date.year()) >= kSaintFrancisHolidayFrom;
+}
 
 void Mark(DayMark& mark, const char* label, bool red) {
     mark.DayLabel = label;
@@ -117,7 +126,7 @@ DayMark ClassifyDay(chr::year_month_day date, chr::year_month_day EasterSunday,
     default:
         for (const NamedDay& named : kFixedDays) {
             if (named.month == month && named.day == day) {
-                Mark(mark, named.label, named.red);
+                Mark(mark, named.label, named.red || IsNationalHolidayFromYear(date, named));
                 break;
             }
         }

@@ -5,8 +5,12 @@
 
 #include "DayEvents.h"
 
+#include "SunTimes.h"
+
+#include <array>
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +29,7 @@ struct JobState {
     std::string ZodiacText;     // kept from row to row and page to page
     std::int32_t TextColor = 0; // the job's text colour: black unless colour printing
     DayEventList Events;        // the person's own events of the year, by day
+    std::optional<std::array<SunTimes, 12>> PlaceSunTimes; // none: the fixed table
 };
 
 // Packed colours of the page (red + 256 green + 65536 blue).

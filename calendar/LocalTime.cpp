@@ -1,20 +1,64 @@
 #include "LocalTime.h"
 
+#include "ZoneFileCheck.h"
+
 #include <date/tz.h>
 
 #include <exception>
+#include <map>
 
 namespace {
 
+// Whether each zone's file was found well formed; the library reads a zone's file once, at
+// the first question about it, so one look per zone and run is enough.
+bool ZoneFileIsSound(const date::time_zone& zone) {
+    static std::map<std::string, bool> checked;
+    const std::string name(zone.name());
+    auto found = checked.find(name);
+    if (found == checked.end()) {
+        found = checked.emplace(name, IsWellFormedZoneFile(ZoneFolder() + "/" + name)).first;
+    }
+    return found->second;
+}
+
 const date::time_zone* FindZone(const std::string& zone, std::string* error) {
     try {
-        return date::locate_zone(zone);
-    } catch (const std::exception& failure) {
-        if (error) {
-            *error = "fuso orario sconosciuto o database dei fusi orari non leggibile: " + zone;
+        const date::time_zone* found = date::locate_zone(zone);
+        if (ZoneFileIsSound(*found)) {
+            return found;
         }
-        return nullptr;
+    } catch (const std::exception&) {
     }
+    if (error) {
+        *error = "fuso orario sconosciuto o database dei fusi orari non leggibile: " + zone;
+    }
+    return nullptr;
+}
+
+// The system's zone files list transitions up to 2037 and give the rule for later years in
+// a form the library does not read. A later instant is therefore looked up at the same
+// moment of a year from 2010 to 2037 that begins on the same weekday and has the same
+// length: summer-time rules follow the calendar (last Sunday of March ...), so its offset
+// is the one the zone's current rule gives.
+constexpr int kLastListedYear = 2037;
+
+std::chrono::sys_seconds WithinListedYears(std::chrono::sys_seconds instant) {
+    namespace chr = std::chrono;
+    const chr::sys_days day = chr::floor<chr::days>(instant);
+    const chr::year year = chr::year_month_day{day}.year();
+    if (static_cast<int>(year) <= kLastListedYear) {
+        return instant;
+    }
+    const chr::sys_days newYear{year / chr::January / 1};
+    const chr::weekday weekday{newYear};
+    for (int candidate = kLastListedYear; candidate >= 2010; --candidate) {
+        const chr::year other{candidate};
+        const chr::sys_days otherNewYear{other / chr::January / 1};
+        if (other.is_leap() == year.is_leap() && chr::weekday{otherNewYear} == weekday) {
+            return instant - (newYear - otherNewYear);
+        }
+    }
+    return instant; // not reached: every layout occurs within 28 years
 }
 
 } // namespace
@@ -26,7 +70,7 @@ std::optional<LocalTimeInfo> LocalTimeAt(const std::string& zone, std::chrono::s
         return std::nullopt;
     }
     try {
-        const date::sys_info info = found->get_info(instant);
+        const date::sys_info info = found->get_info(WithinListedYears(instant));
         return LocalTimeInfo{info.offset, info.save != std::chrono::minutes{0}};
     } catch (const std::exception& failure) {
         if (error) {

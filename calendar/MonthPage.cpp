@@ -148,7 +148,9 @@ void DrawMonthPage(clsPaginor& pdf, std::int16_t year, unsigned month,
         DrawSideColumn(pdf, previousFirst, nextFirst, options, state);
     }
     if (options.chkFasiSoleLuna) {
-        DrawSunBox(pdf, month, options);
+        DrawSunBox(
+            pdf, state.PlaceSunTimes ? (*state.PlaceSunTimes)[month - 1] : SunTimesForMonth(month),
+            options);
     }
     if (options.chkNote) {
         DrawNotesBox(pdf, month);
@@ -165,10 +167,13 @@ void DrawSideColumn(clsPaginor& pdf, chr::year_month_day previousFirst,
 }
 
 void DrawSunBox(clsPaginor& pdf, unsigned month, const CalendarOptions& options) {
+    DrawSunBox(pdf, SunTimesForMonth(month), options);
+}
+
+void DrawSunBox(clsPaginor& pdf, const SunTimes& times, const CalendarOptions& options) {
     DrawSunSymbol(pdf, 18.8, 2.0, kWhite);
     DrawSunSymbol(pdf, 20.0, 2.0, options.chkPrintColor ? kSunsetRed : kBoxGrey);
 
-    const SunTimes times = SunTimesForMonth(month);
     pdf.DrawText(20.35f, 1.65f, "01  " + times[0], "Fn1", 8, 1);
     pdf.DrawText(20.35f, 1.35f, "10  " + times[1], "Fn1", 8, 1);
     pdf.DrawText(20.35f, 1.05f, "20  " + times[2], "Fn1", 8, 1);

@@ -22,7 +22,9 @@ void DrawSideColumn(clsPaginor& pdf, std::chrono::year_month_day previousFirst,
                     const JobState& state);
 
 // Sunrise and sunset symbols and times, and the clock-time label, at the lower right.
+// The month's times of the fixed table, or `times` computed for a place.
 void DrawSunBox(clsPaginor& pdf, unsigned month, const CalendarOptions& options);
+void DrawSunBox(clsPaginor& pdf, const SunTimes& times, const CalendarOptions& options);
 
 // "Ricorda..." and the month's notes at the lower left; nothing for a month without notes.
 void DrawNotesBox(clsPaginor& pdf, unsigned month);

@@ -6,6 +6,7 @@
 #include "JobState.h"
 #include "MessageHook.h"
 #include "MonthPage.h"
+#include "PlaceSunTimes.h"
 #include "ShellOpen.h"
 #include "ShiftCycle.h"
 #include "clsPaginor.h"
@@ -102,6 +103,24 @@ bool LoadJobShiftCycle(const std::string& shiftFile, JobState& state, std::strin
     return true;
 }
 
+// The sun box's texts of every month at `place`; none, with the reason, when one of them
+// cannot be computed.
+std::optional<std::array<SunTimes, 12>>
+PlaceSunTimesOfYear(std::int16_t year, const SunPlace& place, std::string* error) {
+    if (!IsUsablePlace(place, error)) {
+        return std::nullopt;
+    }
+    std::array<SunTimes, 12> months;
+    for (unsigned month = 1; month <= 12; ++month) {
+        auto times = SunTimesForPlace(year, month, place, error);
+        if (!times) {
+            return std::nullopt;
+        }
+        months[month - 1] = std::move(*times);
+    }
+    return months;
+}
+
 } // namespace
 
 CalendarOptions& SharedCalendarOptions() {
@@ -184,6 +203,18 @@ CalendarJobResult CreateCalendar(std::int16_t year, CalendarOptions& options,
         }
     }
     SortDayEvents(state.Events);
+
+    if (environment.place && options.chkFasiSoleLuna) {
+        std::string cause;
+        state.PlaceSunTimes = PlaceSunTimesOfYear(year, *environment.place, &cause);
+        if (!state.PlaceSunTimes) {
+            result.placeUnusable = true;
+            ShowMessage("Gli orari di alba e tramonto di " + environment.place->name +
+                            " non si possono calcolare (" + cause +
+                            "): il calendario riporta la tabella fissa.",
+                        MessageIcon::Error);
+        }
+    }
 
     try {
         clsPaginor pdf;

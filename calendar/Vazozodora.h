@@ -2,9 +2,11 @@
 // The calendar job: a year in, a twelve-page calendar PDF out, handed to the viewer.
 
 #include "DayEvents.h"
+#include "Places.h"
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 // Option states of the calendar, named after the check boxes that set them. Written by the
@@ -47,6 +49,9 @@ struct CalendarJobEnvironment {
                                      // outputFolder + "Almarion.pdf"
     DayEventList events;             // the person's own events; those of the job's year are
                                      // printed in the day rows
+
+    // The sun box's place; none: the fixed table of times.
+    std::optional<SunPlace> place;
 };
 
 // The file a job with `environment` writes; "" when it has no place for one.
@@ -60,6 +65,8 @@ struct CalendarJobResult {
     std::string outputPath;     // where it was (to be) written
     bool shiftUnusable = false; // chkTurno was on but the shift file gave no cycle
     std::string shiftProblem;   // then why (ShiftCycle::Problem), in Italian
+    bool placeUnusable = false; // a place was given but its times could not be computed:
+                                // the calendar has the fixed table
     bool viewerStarted = false;
     std::string error; // the cause when !written, or why no viewer started
 };
@@ -67,7 +74,9 @@ struct CalendarJobResult {
 // One job: the twelve month pages of `year` (kFirstUsableYear .. kLastUsableYear) into the
 // environment's file, then the viewer on it. What goes wrong is told to the person through
 // the message hook (the writer's own message when access is denied, the job's for every other
-// failure and for a viewer that cannot be started) and returned in the result. A shift file
+// failure and for a viewer that cannot be started) and returned in the result. A place whose
+// times cannot be computed (coordinates out of range, an unknown time zone, no time-zone
+// database) is told as well, and the sun box keeps the fixed table. A shift file
 // without a usable cycle switches options.chkTurno off without a message.
 CalendarJobResult
 CreateCalendar(std::int16_t year, CalendarOptions& options = SharedCalendarOptions(),

@@ -134,6 +134,10 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         out << CliVersionText();
         return kExitWritten;
     }
+    if (request.action == CliRequest::Action::ListPlaces) {
+        out << CliPlacesText();
+        return kExitWritten;
+    }
 
     const long long year = request.year ? *request.year : CurrentYear();
     if (!IsUsableYear(year)) {
@@ -153,8 +157,10 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     CalendarJobEnvironment environment;
     {
         StderrMessages eventsMessages(err);
+        // Timed events are placed on the dates of the sun box's zone (--tz), else Italy's.
         environment.events =
-            LoadEventsFiles(EventsFiles(request), static_cast<int>(year), kItalianTimeZone);
+            LoadEventsFiles(EventsFiles(request), static_cast<int>(year),
+                            request.place ? request.place->timeZone : kItalianTimeZone);
     }
     if (request.outputPath.empty()) {
         std::string problem;
@@ -174,6 +180,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     if (request.open) {
         environment.launchViewer = openViewer;
     }
+    environment.place = request.place;
 
     CalendarOptions options = request.options;
     StderrMessages messages(err);

@@ -1,6 +1,7 @@
 #include "CliOptions.h"
 
 #include "DayNumbering.h"
+#include "Places.h"
 
 #include <charconv>
 #include <string_view>
@@ -61,6 +62,8 @@ CliParseResult ParseCliArguments(const std::vector<std::string>& args) {
     CliRequest& request = result.request;
     request.options = StartUpCalendarOptions();
     bool optionsEnded = false;
+    std::optional<std::string> placeText; // --place
+    std::optional<std::string> timeZone;  // --tz
 
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -91,6 +94,10 @@ CliParseResult ParseCliArguments(const std::vector<std::string>& args) {
             request.action = CliRequest::Action::Version;
             return {true, request, {}};
         }
+        if (arg == "--places" || arg == "--luoghi") {
+            request.action = CliRequest::Action::ListPlaces;
+            return {true, request, {}};
+        }
 
         // Options with a file: "-o FILE", "-oFILE", "--output FILE", "--output=FILE".
         std::string_view name = arg;
@@ -101,6 +108,18 @@ CliParseResult ParseCliArguments(const std::vector<std::string>& args) {
         } else if (name.starts_with("-o") && name.size() > 2 && !name.starts_with("--")) {
             value = std::string(name.substr(2));
             name = "-o";
+        }
+        if (name == "--place" || name == "--luogo" || name == "--tz") {
+            if (!value && i + 1 < args.size()) {
+                value = args[++i];
+            }
+            if (!value || value->empty()) {
+                return Failure("all'opzione " + std::string(name) +
+                               (name == "--tz" ? " manca il fuso orario" : " manca il luogo") +
+                               HelpHint());
+            }
+            (name == "--tz" ? timeZone : placeText) = *value;
+            continue;
         }
         if (name == "-o" || name == "--output" || name == "--turno" || name == "--events" ||
             name == "--eventi" || name == "--ics") {
@@ -157,6 +176,26 @@ CliParseResult ParseCliArguments(const std::vector<std::string>& args) {
         return Failure("l'opzione --open non si può usare con -o - (standard output)" + HelpHint());
     }
     request.options.chkTurno = request.shift;
+    if (timeZone && !placeText) {
+        return Failure("l'opzione --tz vale solo insieme a --place" + HelpHint());
+    }
+    if (placeText) {
+        std::string error;
+        request.place = ResolvePlace(*placeText, &error);
+        if (!request.place) {
+            if (error.starts_with("luogo sconosciuto")) {
+                error += " (i capoluoghi di provincia si elencano con almarion-cli --luoghi; "
+                         "altrimenti LAT,LON in gradi decimali, per esempio 45.4642,9.1900)";
+            }
+            return Failure(error);
+        }
+        if (timeZone) {
+            request.place->timeZone = *timeZone;
+        }
+        if (!IsUsablePlace(*request.place, &error)) {
+            return Failure(error);
+        }
+    }
     result.ok = true;
     return result;
 }
@@ -192,12 +231,29 @@ std::string CliHelpText() {
            "      --ics FILE       invece del PDF scrive in FILE l'anno come iCalendar\n"
            "                       (feste, lune, zodiaco e turni secondo le opzioni);\n"
            "                       con FILE uguale a - lo scrive sullo standard output\n"
+           "      --place LUOGO    alba e tramonto di LUOGO invece della tabella fissa: il\n"
+           "                       nome di un capoluogo di provincia o LAT,LON in gradi\n"
+           "                       decimali (nord ed est positivi, per esempio\n"
+           "                       45.4642,9.1900); anche --luogo\n"
+           "      --places         elenca i capoluoghi di provincia ed esce; anche --luoghi\n"
+           "      --tz FUSO        orari (alba, tramonto, eventi) nel fuso orario FUSO (per\n"
+           "                       esempio Europe/London) invece di Europe/Rome; solo con\n"
+           "                       --place\n"
            "  -h, --help           mostra questo aiuto ed esce\n"
            "      --version        mostra la versione ed esce\n"
            "\n"
            "Stato d'uscita: 0 calendario scritto (viene stampato il percorso del file,\n"
            "tranne con -o -), 1 file o standard output non scrivibili, 2 argomento o anno\n"
            "non validi.\n";
+}
+
+std::string CliPlacesText() {
+    std::string text;
+    for (const BuiltInPlace& place : ItalianProvincialCapitals()) {
+        text += place.name;
+        text += '\n';
+    }
+    return text;
 }
 
 std::string CliVersionText() {

@@ -8,20 +8,21 @@
 #include <vector>
 
 struct CliRequest {
-    enum class Action { Write, Help, Version };
+    enum class Action { Write, Help, Version, ListPlaces };
     Action action = Action::Write;
-    std::optional<long long> year; // none: the current year
-    std::string yearText;          // the year as typed (messages)
-    CalendarOptions options;       // the main window's start-up states unless changed
-    std::string outputPath;        // -o; "" for the temporary folder's "Almarion.pdf",
-                                   // "-" for standard output
-    bool shift = false;            // --shift or --turno
-    std::string shiftFile;         // --turno FILE; "" for the usual shift file
-    bool open = false;             // --open
+    std::optional<long long> year;        // none: the current year
+    std::string yearText;                 // the year as typed (messages)
+    CalendarOptions options;              // the main window's start-up states unless changed
+    std::string outputPath;               // -o; "" for the temporary folder's "Almarion.pdf",
+                                          // "-" for standard output
+    bool shift = false;                   // --shift or --turno
+    std::string shiftFile;                // --turno FILE; "" for the usual shift file
+    bool open = false;                    // --open
     std::vector<std::string> eventsFiles; // --events / --eventi, in the order given
     bool noEvents = false;                // --no-events: no events file, not even the usual
     std::string icsPath; // --ics: the year as iCalendar here ("-": standard output) instead of
                          // the PDF
+    std::optional<SunPlace> place; // --place or --luogo, with the zone of --tz
 };
 
 struct CliParseResult {
@@ -38,6 +39,9 @@ CliParseResult ParseCliArguments(const std::vector<std::string>& args);
 
 // The year argument; none when it is not a plain decimal number.
 std::optional<long long> ParseYear(const std::string& text);
+
+// The built-in place names, one a line, for --places.
+std::string CliPlacesText();
 
 std::string CliHelpText();
 std::string CliVersionText();

@@ -12,7 +12,7 @@ packages=(
   fonts-liberation
   qpdf poppler-utils
   libical-dev python3-icalendar calcurse
-  python3 python3-dateutil python3-pil
+  python3 python3-dateutil python3-pil python3-ephem
   xvfb xauth xdotool x11-apps
   xdg-utils
   qt6-translations-l10n

@@ -8,6 +8,7 @@
 #include "MessageHook.h"
 #include "Pause.h"
 #include "ProgramSettings.h"
+#include "RememberedPlace.h"
 #include "SetControlCursors.h"
 #include "ShellOpen.h"
 #include "ShiftCycle.h"
@@ -65,24 +66,20 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
 
 } // namespace
 
-std::function<void(std::int16_t)> CalendarJob(ViewerLauncher launchViewer) {
-    return [launchViewer](std::int16_t year) {
+std::function<void(std::int16_t, const std::optional<SunPlace>&, const std::string&)>
+CalendarJob(ViewerLauncher launchViewer) {
+    return [launchViewer](std::int16_t year, const std::optional<SunPlace>& place,
+                          const std::string& eventsFile) {
         CalendarJobEnvironment environment = DefaultCalendarJobEnvironment();
         if (launchViewer) {
             environment.launchViewer = launchViewer;
         }
-        CreateCalendar(year, SharedCalendarOptions(), environment);
-    };
-}
-
-std::function<void(std::int16_t, const std::string&)>
-CalendarJobWithEvents(ViewerLauncher launchViewer) {
-    return [launchViewer](std::int16_t year, const std::string& eventsFile) {
-        CalendarJobEnvironment environment = DefaultCalendarJobEnvironment();
-        if (launchViewer) {
-            environment.launchViewer = launchViewer;
+        environment.place = place;
+        if (!eventsFile.empty()) {
+            // Timed events are placed on the dates of the sun box's zone.
+            environment.events =
+                LoadEventsFiles({eventsFile}, year, place ? place->timeZone : kItalianTimeZone);
         }
-        environment.events = LoadEventsFiles({eventsFile}, year, kItalianTimeZone);
         CreateCalendar(year, SharedCalendarOptions(), environment);
     };
 }
@@ -90,7 +87,6 @@ CalendarJobWithEvents(ViewerLauncher launchViewer) {
 MainWindowServices DefaultMainWindowServices() {
     MainWindowServices services;
     services.createCalendar = CalendarJob();
-    services.createCalendarWithEvents = CalendarJobWithEvents();
     services.eventsFilePath = UsualEventsFilePath;
     services.findAssociatedProgram = [](const std::string& documentPath) -> std::string {
         // A web browser shows other pages too: it is never remembered as the viewer to end.
@@ -224,17 +220,37 @@ frmCalendario::frmCalendario(MainWindowServices services, QWidget* parent)
     cmdInfo->setIcon(QIcon(QStringLiteral(":/images/info.png")));
     cmdInfo->setIconSize(QSize(32, 32));
 
+    // The sun box's place, in the free space right of the ephemerides option.
+    lblLuogo = MakeLabel(this, QStringLiteral("lblLuogo"), QStringLiteral("Alba e tramonto:"),
+                         QRect(4440, 4740, 2010, 240), ArialFont(8),
+                         palette().color(QPalette::WindowText));
+    cboLuogo = new QComboBox(this);
+    cboLuogo->setObjectName(QStringLiteral("cboLuogo"));
+    cboLuogo->setFont(ArialFont(8));
+    cboLuogo->setGeometry(TwipsRect(4440, 4995, 2010, 375));
+    cboLuogo->addItem(QStringLiteral("Tabella fissa"));
+    for (const BuiltInPlace& place : ItalianProvincialCapitals()) {
+        cboLuogo->addItem(QString::fromUtf8(place.name));
+    }
+    cboLuogo->setMaxVisibleItems(20);
+    cboLuogo->setToolTip(QStringLiteral("Luogo degli orari di alba e tramonto; \"Tabella "
+                                        "fissa\": gli orari predefiniti, uguali per ogni anno"));
+    cboLuogo->setAccessibleName(QStringLiteral("Luogo di alba e tramonto"));
+    lblLuogo->setBuddy(cboLuogo);
+    connect(cboLuogo, &QComboBox::activated, this, &frmCalendario::cboLuogo_Click);
+
     connect(cmdCrea, &QPushButton::clicked, this, &frmCalendario::cmdCrea_Click);
     connect(cmdHelpPrintTurno, &QPushButton::clicked, this,
             &frmCalendario::cmdHelpPrintTurno_Click);
     connect(cmdInfo, &QPushButton::clicked, this, &frmCalendario::cmdInfo_Click);
 
     // The tab order of the design: the focusable controls by their tab index.
-    // The events check box comes after them.
-    const std::array<QWidget*, 15> tabOrder = {
-        cmdCrea,          chkTesto3D,      chkPrintColor,   cboAnno,           chkProgressivi,
-        chkPrintMese_P_S, optTextColor[0], optTextColor[1], chkNote,           chkZodiaco,
-        chkFasiSoleLuna,  cmdInfo,         chkTurno,        cmdHelpPrintTurno, chkEventi};
+    // The place's list and the events check box come after them.
+    const std::array<QWidget*, 16> tabOrder = {
+        cmdCrea,        chkTesto3D,        chkPrintColor,   cboAnno,
+        chkProgressivi, chkPrintMese_P_S,  optTextColor[0], optTextColor[1],
+        chkNote,        chkZodiaco,        chkFasiSoleLuna, cmdInfo,
+        chkTurno,       cmdHelpPrintTurno, cboLuogo,        chkEventi};
     for (std::size_t i = 1; i < tabOrder.size(); ++i) {
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
     }
@@ -313,6 +329,14 @@ void frmCalendario::Form_Load() {
 
     show();
     QCoreApplication::processEvents();
+
+    const RememberedPlace remembered = ReadRememberedPlace();
+    ChosenPlace_ = remembered.place;
+    cboLuogo->setCurrentIndex(
+        ChosenPlace_ ? cboLuogo->findText(QString::fromStdString(ChosenPlace_->name)) : 0);
+    if (!remembered.problem.isEmpty()) {
+        ShowMessage(remembered.problem.toStdString(), MessageIcon::Error);
+    }
 
     PdfViewerName_ = FindPdfViewer();
 }
@@ -432,12 +456,7 @@ void frmCalendario::cmdCrea_Click() {
         year = YearFromText(cboAnno->currentText().toStdString());
         if (year) {
             try {
-                const std::string eventsFile = PrintedEventsFile();
-                if (!eventsFile.empty() && services_.createCalendarWithEvents) {
-                    services_.createCalendarWithEvents(*year, eventsFile);
-                } else {
-                    services_.createCalendar(*year);
-                }
+                services_.createCalendar(*year, ChosenPlace_, PrintedEventsFile());
             } catch (const std::exception& error) {
                 // The job reports its own failures; this only keeps an unforeseen one from
                 // ending the program.
@@ -470,6 +489,16 @@ void frmCalendario::ShowShiftOptionAsItIs() {
                     ".\r\nIl calendario è stato creato senza turni. Corretto il file, si "
                     "può spuntare di nuovo \"Stampa turno\".",
                 MessageIcon::Information);
+}
+
+void frmCalendario::cboLuogo_Click() {
+    ChosenPlace_ = cboLuogo->currentIndex() > 0
+                       ? FindBuiltInPlace(cboLuogo->currentText().toStdString())
+                       : std::nullopt;
+    const QString problem = WriteRememberedPlace(ChosenPlace_);
+    if (!problem.isEmpty()) {
+        ShowMessage(problem.toStdString(), MessageIcon::Error);
+    }
 }
 
 void frmCalendario::cmdInfo_Click() {

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 class QCheckBox;
@@ -24,25 +25,26 @@ class RoundedFrame;
 // What the main window asks of the rest of the program. The real ones are the defaults;
 // tests put stand-ins in.
 struct MainWindowServices {
-    std::function<void(std::int16_t year)> createCalendar;
+    // The calendar of `year` with the sun box of `place` (none: the fixed table) and the events
+    // of `eventsFile` ("": none).
+    std::function<void(std::int16_t year, const std::optional<SunPlace>& place,
+                       const std::string& eventsFile)>
+        createCalendar;
     std::function<std::string(const std::string& documentPath)> findAssociatedProgram;
     std::function<void(const std::string& name)> killProcessByName;
     std::function<bool(const std::string& target, std::string* error)> openWithDefaultHandler;
     std::function<void(int seconds, bool keepAlive)> pause;
     std::function<std::string()> shiftFilePath;  // "" when there is no shift file
     std::function<std::string()> eventsFilePath; // "" when there is no events file
-    // The calendar job with the person's events of `eventsFile` in the day rows.
-    std::function<void(std::int16_t year, const std::string& eventsFile)> createCalendarWithEvents;
 };
 
-// The calendar job on the shared options and the program's folders; `launchViewer`, when
-// given, replaces the program's way of opening the finished file.
-std::function<void(std::int16_t year)> CalendarJob(ViewerLauncher launchViewer = {});
-
-// The same job with the events of an iCalendar file; a file that cannot be used is told to
-// the person and the calendar is made without its events.
-std::function<void(std::int16_t year, const std::string& eventsFile)>
-CalendarJobWithEvents(ViewerLauncher launchViewer = {});
+// The calendar job on the shared options and the program's folders, with the place's sun
+// times and the events of an iCalendar file (one that cannot be used is told to the person
+// and the calendar is made without its events); `launchViewer`, when given, replaces the
+// program's way of opening the finished file.
+std::function<void(std::int16_t year, const std::optional<SunPlace>& place,
+                   const std::string& eventsFile)>
+CalendarJob(ViewerLauncher launchViewer = {});
 
 MainWindowServices DefaultMainWindowServices();
 
@@ -60,6 +62,8 @@ public:
     // The events file the calendars take their events from; "" when none is printed.
     std::string PrintedEventsFile() const;
     std::int32_t SavedTextColor() const { return SavedTextColor_; }
+    // The place chosen for the sun box; none: the fixed table.
+    const std::optional<SunPlace>& ChosenPlace() const { return ChosenPlace_; }
 
     // The event handlers, named after control and event.
     void chkFasiSoleLuna_Click();
@@ -75,6 +79,7 @@ public:
     void cmdCrea_Click();
     void cmdInfo_Click();
     void cmdHelpPrintTurno_Click();
+    void cboLuogo_Click();
     void Form_Unload();
 
 protected:
@@ -93,6 +98,7 @@ private:
     std::string PdfViewerName_;
     std::int32_t SavedTextColor_ = 0;
     std::string EventsFile_; // the usual events file found at start-up; "" none
+    std::optional<SunPlace> ChosenPlace_;
 
     QLabel* Image1 = nullptr;
     std::array<OffsetLabel*, 2> lblTitolo{};
@@ -120,4 +126,6 @@ private:
     QLabel* Image3 = nullptr;
     QPushButton* cmdHelpPrintTurno = nullptr;
     QPushButton* cmdInfo = nullptr;
+    QLabel* lblLuogo = nullptr;
+    QComboBox* cboLuogo = nullptr;
 };

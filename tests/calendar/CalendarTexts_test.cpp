@@ -25,7 +25,7 @@ TEST(ZodiacSignStarting, OnlyTheFirstDayOfEachPeriod) {
     const Start starts[] = {
         {1, 20, "Acquario"}, {2, 20, "Pesci"},      {3, 20, "Ariete"},      {4, 21, "Toro"},
         {5, 21, "Gemelli"},  {6, 21, "Cancro"},     {7, 23, "Leone"},       {8, 23, "Vergine"},
-        {9, 23, "Bilancia"}, {10, 23, "Scorpione"}, {11, 22, "Saggitario"}, {12, 22, "Capricorno"},
+        {9, 23, "Bilancia"}, {10, 23, "Scorpione"}, {11, 22, "Sagittario"}, {12, 22, "Capricorno"},
     };
     for (const Start& s : starts) {
         EXPECT_EQ(ZodiacSignStarting(s.month, s.day), s.name) << s.month;
@@ -44,7 +44,7 @@ TEST(ZodiacSignStarting, OnlyTheFirstDayOfEachPeriod) {
 TEST(MonthNotes, TextsInOrderAndEmptyPlaces) {
     using Notes = std::array<std::string, 4>;
     EXPECT_EQ(MonthNotes(3),
-              (Notes{"8 festa delle donne", "14 festa del pap\xC3\xA0", "21 inizio primavera",
+              (Notes{"8 festa delle donne", "19 festa del pap\xC3\xA0", "21 inizio primavera",
                      "Ultima domenica del mese inizio ora legale (aggiungere un'ora "
                      "all'orologio)"}));
     EXPECT_EQ(

@@ -282,9 +282,10 @@ TEST(EventsLine, WithoutEventsOfItsYearTheCalendarIsUnchanged) {
         return FingerPrint(ReadFile(result.outputPath));
     };
     // Fingerprints of the calendars as they were before events could be printed (the same
-    // as almarion-cli --turno Turno.txt --blue 2024, and --no-color 2024, of that time).
-    constexpr std::uint64_t kEverything = 12941294036020093634ULL;
-    constexpr std::uint64_t kBlackNoShift = 16081868730292267716ULL;
+    // as almarion-cli --turno Turno.txt --blue 2024, and --no-color 2024, of that time, with
+    // the March note of 19 March and "Sagittario").
+    constexpr std::uint64_t kEverything = 1219067788371678502ULL;
+    constexpr std::uint64_t kBlackNoShift = 9251181711066562980ULL;
     EXPECT_EQ(write({}, true), kEverything);
     EXPECT_EQ(write({}, false), kBlackNoShift);
     EXPECT_EQ(write(EveryDay(2023), true), kEverything);

@@ -141,6 +141,9 @@ TEST(ClassifyDay, RedDaysOfWholeYears) {
             redWeekdays += chr::weekday{chr::sys_days{date}} != chr::Sunday && date != monday;
         }
         redWeekdays += 1; // Easter Monday
+        // 4 October, a national holiday again from 2026.
+        const auto francis = Date(y, 10, 4);
+        redWeekdays += y >= 2026 && chr::weekday{chr::sys_days{francis}} != chr::Sunday;
         EXPECT_EQ(red, sundays + redWeekdays) << y;
     }
 }

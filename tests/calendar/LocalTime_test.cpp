@@ -20,9 +20,24 @@ struct RomeCase {
 
 // Summer time in Italy starts and ends at 01:00 UTC on the last Sunday of March and October.
 constexpr RomeCase kRomeCases[] = {
-    {2027, 1, 15, 12, 1, false}, {2027, 7, 15, 12, 2, true}, {2027, 3, 28, 0, 1, false},
-    {2027, 3, 28, 1, 2, true},   {2027, 10, 31, 0, 2, true}, {2027, 10, 31, 1, 1, false},
+    {2027, 1, 15, 12, 1, false},
+    {2027, 7, 15, 12, 2, true},
+    {2027, 3, 28, 0, 1, false},
+    {2027, 3, 28, 1, 2, true},
+    {2027, 10, 31, 0, 2, true},
+    {2027, 10, 31, 1, 1, false},
     {1965, 7, 1, 12, 1, false}, // no summer time in Italy that year
+    // After 2037 the zone files give only the rule: the last Sundays of 2100 are 28 March
+    // and 31 October, of 2941 26 March and 29 October.
+    {2100, 3, 28, 0, 1, false},
+    {2100, 3, 28, 1, 2, true},
+    {2100, 10, 31, 0, 2, true},
+    {2100, 10, 31, 1, 1, false},
+    {2038, 7, 1, 12, 2, true},
+    {2941, 3, 26, 1, 2, true},
+    {2941, 3, 25, 12, 1, false},
+    {2941, 10, 29, 1, 1, false},
+    {2941, 10, 29, 0, 2, true},
 };
 
 } // namespace

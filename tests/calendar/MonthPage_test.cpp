@@ -329,7 +329,7 @@ TEST_F(PageDrawing, PageEndsWithFootVersionSideColumnsSunAndNotes) {
         {"80 Tz"},
         Text("/Fn4 8", "\x95 8 festa delle donne"),
         {"80 Tz"},
-        Text("/Fn4 8", "\x95 14 festa del pap\xe0"),
+        Text("/Fn4 8", "\x95 19 festa del pap\xe0"),
         {"80 Tz"},
         Text("/Fn4 8", "\x95 21 inizio primavera"),
         {"80 Tz"},

@@ -157,6 +157,54 @@ TEST_F(CliRun, MessagesOfTheCoreGoToStandardErrorOnlyWhileRunning) {
     EXPECT_EQ(err_.str().find("after the run"), std::string::npos);
 }
 
+// The place of the sun box: names, coordinates, aliases, the zone, and what is refused.
+TEST(CliArguments, PlaceAndZone) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* place; // the place's name; nullptr: none; "!" refused
+        const char* zone;
+        const char* error; // part of the one line when refused
+    };
+    const Case cases[] = {
+        {{"--place", "Milano", "2027"}, "Milano", "Europe/Rome", ""},
+        {{"--luogo=forli"}, "Forlì", "Europe/Rome", ""},
+        {{"--place", "45.4642,9.19"}, "45.4642,9.19", "Europe/Rome", ""},
+        {{"--place=-33.87,151.21", "--tz", "Australia/Sydney"},
+         "-33.87,151.21",
+         "Australia/Sydney",
+         ""},
+        {{"--tz=Europe/London", "--luogo", "Aosta"}, "Aosta", "Europe/London", ""},
+        {{}, nullptr, "", ""},
+        {{"--place", "Parigi"}, "!", "", "--luoghi"},
+        {{"--place", "91,9"}, "!", "", "latitudine"},
+        {{"--place", "45,181"}, "!", "", "longitudine"},
+        {{"--place", "nan,9"}, "!", "", "coordinate non valide"},
+        {{"--place", "45,9", "--tz", "Europe/Atlantide"}, "!", "", "Europe/Atlantide"},
+        {{"--tz", "Europe/Rome"}, "!", "", "--place"},
+        {{"--place"}, "!", "", "manca il luogo"},
+        {{"--place="}, "!", "", "manca il luogo"},
+        {{"--place", "Roma", "--tz"}, "!", "", "manca il fuso orario"},
+    };
+    for (const Case& c : cases) {
+        const CliParseResult parsed = ParseCliArguments(c.args);
+        const std::string what = c.args.empty() ? "(none)" : c.args[0];
+        if (c.place && std::string(c.place) == "!") {
+            EXPECT_FALSE(parsed.ok) << what;
+            EXPECT_NE(parsed.error.find(c.error), std::string::npos) << parsed.error;
+            EXPECT_EQ(parsed.error.find('\n'), std::string::npos) << parsed.error;
+            continue;
+        }
+        ASSERT_TRUE(parsed.ok) << what << ": " << parsed.error;
+        EXPECT_EQ(parsed.request.place.has_value(), c.place != nullptr) << what;
+        if (c.place && parsed.request.place) {
+            EXPECT_EQ(parsed.request.place->name, c.place);
+            EXPECT_EQ(parsed.request.place->timeZone, c.zone);
+        }
+    }
+    EXPECT_EQ(ParseCliArguments({"--luoghi"}).request.action, CliRequest::Action::ListPlaces);
+    EXPECT_EQ(ParseCliArguments({"--places"}).request.action, CliRequest::Action::ListPlaces);
+}
+
 // ---------------------------------------------------------------------------------------
 // The real tool
 
@@ -345,6 +393,56 @@ TEST_F(CliProcess, UnusableShiftFileSaysWhy) {
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.err.find("voce 1"), std::string::npos) << r.err;
     EXPECT_LT(fs::file_size(file), 2u * 1024 * 1024);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CliProcess, PlacesListAndCalendarForAPlace) {
+    ProcessResult r = Tool({"--luoghi"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(r.out.starts_with("Agrigento\n"));
+    EXPECT_NE(r.out.find("\nForl\xC3\xAC\n"), std::string::npos);
+    EXPECT_GE(std::count(r.out.begin(), r.out.end(), '\n'), 107);
+
+    r = Tool({"--help"});
+    for (const char* name : {"--place LUOGO", "--luogo", "--places", "--luoghi", "--tz FUSO"}) {
+        EXPECT_NE(r.out.find(name), std::string::npos) << name;
+    }
+
+    const fs::path file = folder_.path() / "milano.pdf";
+    r = Tool({"--place", "Milano", "-o", file.string(), "2027"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(QpdfCheckPasses(file));
+    const std::string january = PageText(file, 1);
+    EXPECT_NE(january.find("01 8:03"), std::string::npos) << january;
+    EXPECT_NE(january.find("ora solare"), std::string::npos) << january;
+}
+
+TEST_F(CliProcess, BadPlacesExitWithTwoAndWriteNothing) {
+    const fs::path file = folder_.path() / "never.pdf";
+    for (const auto& args :
+         std::vector<std::vector<std::string>>{{"--place", "Atlantide"},
+                                               {"--place", "91,9"},
+                                               {"--place", "45,-200"},
+                                               {"--place", "nan,nan"},
+                                               {"--luogo", "45.1"},
+                                               {"--place", "45,9", "--tz", "Mars/Olympus"},
+                                               {"--tz", "Europe/Rome"}}) {
+        std::vector<std::string> all = args;
+        all.insert(all.end(), {"-o", file.string(), "2027"});
+        const ProcessResult r = Tool(all);
+        EXPECT_EQ(r.status, 2) << args[1];
+        EXPECT_EQ(r.out, "") << args[1];
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_FALSE(fs::exists(file)) << args[1];
+    }
+    const ProcessResult r = Tool({"--place", "Atlantide"});
+    EXPECT_NE(r.err.find("luogo sconosciuto: Atlantide"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("almarion-cli --luoghi"), std::string::npos) << r.err;
 }
 
 } // namespace

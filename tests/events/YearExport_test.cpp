@@ -105,10 +105,10 @@ TEST(YearExport, LibicalReadsEveryEventBackWithItsKindAndStableUid) {
     EXPECT_GE(perCategory["Luna"], 48);
     EXPECT_LE(perCategory["Luna"], 51);
     EXPECT_EQ(perCategory["Turno"], 365 - 91); // every fourth day from 2 January is empty
-    // The twelve public holidays; S. Lucia and S. Francesco fall on Sundays in 2026 and stay
-    // memorial days.
-    EXPECT_EQ(perCategory["Festività"], 12);
-    EXPECT_EQ(perCategory["Ricorrenza"], 6);
+    // The thirteen public holidays, S. Francesco (a holiday again from 2026) among them;
+    // S. Lucia falls on a Sunday in 2026 and stays a memorial day.
+    EXPECT_EQ(perCategory["Festività"], 13);
+    EXPECT_EQ(perCategory["Ricorrenza"], 5);
 
     // The next export (another stamp) names the same events.
     std::set<std::string> again;

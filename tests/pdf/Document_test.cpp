@@ -16,6 +16,7 @@
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include <sys/prctl.h>
@@ -232,6 +233,31 @@ TEST(SafeReplacement, SymbolicLinkToADeviceIsWrittenThrough) {
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_TRUE(fs::is_character_file("/dev/null"));
     EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"uscita.pdf"});
+}
+
+// /dev/stdout on a pipe: the link leads to a pipe that has no path name. The pipe receives
+// the document and the link stays (it must never be renamed over, /dev/stdout least of all).
+TEST(SafeReplacement, SymbolicLinkToAPipeIsWrittenThrough) {
+    const fs::path folder = TestFolder();
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    const fs::path link = folder / "uscita.pdf";
+    fs::create_symlink("/proc/self/fd/" + std::to_string(pipeEnds[1]), link);
+    std::string received;
+    std::thread reader([&] {
+        char chunk[4096];
+        for (ssize_t n; (n = ::read(pipeEnds[0], chunk, sizeof chunk)) > 0;) {
+            received.append(chunk, static_cast<std::size_t>(n));
+        }
+    });
+    WriteGoodDocument(link.string());
+    ::close(pipeEnds[1]);
+    reader.join();
+    ::close(pipeEnds[0]);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"uscita.pdf"});
+    EXPECT_TRUE(received.starts_with("%PDF-1.3"));
+    EXPECT_TRUE(received.ends_with("%%EOF\r\r\n"));
 }
 
 // Runs `child` in a forked process and returns its exit status (0: all checks held).

@@ -19,8 +19,15 @@ protected:
     std::unique_ptr<frmCalendario> Load(const std::string& eventsFile) {
         MainWindowServices services = StandIns();
         services.eventsFilePath = [eventsFile] { return eventsFile; };
-        services.createCalendarWithEvents = [this](std::int16_t year, const std::string& file) {
-            eventJobs.emplace_back(year, file);
+        // Jobs with events go to eventJobs, the others to the usual log.
+        services.createCalendar = [this, usual = services.createCalendar](
+                                      std::int16_t year, const std::optional<SunPlace>& place,
+                                      const std::string& file) {
+            if (file.empty()) {
+                usual(year, place, file);
+            } else {
+                eventJobs.emplace_back(year, file);
+            }
         };
         auto window = std::make_unique<frmCalendario>(std::move(services));
         window->Form_Load();
@@ -97,11 +104,10 @@ TEST_F(EventsCheckBoxTest, RealJobPrintsTheEventsOfTheFile) {
     std::vector<std::string> launched;
     MainWindowServices services = StandIns();
     services.eventsFilePath = [file] { return file; };
-    services.createCalendarWithEvents =
-        CalendarJobWithEvents([&](const std::string& path, std::string*) {
-            launched.push_back(path);
-            return true;
-        });
+    services.createCalendar = CalendarJob([&](const std::string& path, std::string*) {
+        launched.push_back(path);
+        return true;
+    });
     frmCalendario window(std::move(services));
     window.Form_Load();
     window.findChild<QComboBox*>(QStringLiteral("cboAnno"))->setEditText("2030");

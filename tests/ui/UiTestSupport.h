@@ -38,6 +38,7 @@ struct Message {
 // What the stand-in services were asked to do.
 struct ServiceLog {
     std::vector<std::int16_t> jobs;
+    std::vector<std::string> places; // the place of each job, "" for the fixed table
     std::vector<std::optional<Qt::CursorShape>> cursorDuringJob;
     std::vector<std::string> lookups;
     std::vector<std::string> kills;
@@ -111,8 +112,10 @@ protected:
     // Stand-ins that record their calls; the lookup answers `association`.
     MainWindowServices StandIns(std::string association = "Errore Nessuna associazione") {
         MainWindowServices services;
-        services.createCalendar = [this](std::int16_t year) {
+        services.createCalendar = [this](std::int16_t year, const std::optional<SunPlace>& place,
+                                         const std::string&) {
             log.jobs.push_back(year);
+            log.places.push_back(place ? place->name : "");
             const QCursor* cursor = QApplication::overrideCursor();
             log.cursorDuringJob.push_back(cursor ? std::optional(cursor->shape()) : std::nullopt);
         };

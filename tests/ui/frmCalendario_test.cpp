@@ -208,7 +208,9 @@ TEST_F(MainWindowTest, YearOutsideTheUsableRangeIsRefusedWithAMessage) {
 
 TEST_F(MainWindowTest, JobThatThrowsIsReportedAndThePointerRestored) {
     MainWindowServices services = StandIns();
-    services.createCalendar = [](std::int16_t) { throw std::runtime_error("disco pieno"); };
+    services.createCalendar = [](std::int16_t, const std::optional<SunPlace>&, const std::string&) {
+        throw std::runtime_error("disco pieno");
+    };
     frmCalendario window(std::move(services));
     window.Form_Load();
     window.cmdCrea_Click();
@@ -297,12 +299,12 @@ TEST_F(MainWindowTest, ControlsCarryTheirCaptionsTooltipsAndHandCursor) {
     }
     EXPECT_NE(Control<QLabel>(*window, "Label1")->cursor().shape(), Qt::BitmapCursor);
 
-    // The tab order, as Tab presses walk it from cmdCrea.
+    // The tab order, as Tab presses walk it from cmdCrea; the place's list comes last.
     window->activateWindow();
     QApplication::setActiveWindow(window.get());
     cmdCrea->setFocus();
     QStringList order;
-    for (int i = 0; i < 14; ++i) {
+    for (int i = 0; i < 15; ++i) {
         QWidget* focused = QApplication::focusWidget();
         ASSERT_NE(focused, nullptr);
         if (qobject_cast<QComboBox*>(focused->parentWidget())) {
@@ -314,7 +316,7 @@ TEST_F(MainWindowTest, ControlsCarryTheirCaptionsTooltipsAndHandCursor) {
     EXPECT_EQ(order, (QStringList{"cmdCrea", "chkTesto3D", "chkPrintColor", "cboAnno",
                                   "chkProgressivi", "chkPrintMese_P_S", "optTextColor_0", "chkNote",
                                   "chkZodiaco", "chkFasiSoleLuna", "cmdInfo", "cmdHelpPrintTurno",
-                                  "cmdCrea", "chkTesto3D"}));
+                                  "cboLuogo", "cmdCrea", "chkTesto3D"}));
 }
 
 TEST_F(MainWindowTest, InformationWindowOpensModallyOverTheMainWindow) {
