@@ -9,6 +9,7 @@
 #include "YearText.h"
 #include "clsPaginor.h"
 #include "frmAbout.h"
+#include "frmAnteprima.h"
 #include "processt.h"
 
 #include <QApplication>
@@ -20,6 +21,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTimer>
+#include <QToolButton>
 
 #include <cstdio>
 #include <exception>
@@ -185,8 +188,15 @@ frmCalendario::frmCalendario(MainWindowServices services, QWidget* parent)
     cmdCrea = MakeButton(this, "cmdCrea", QStringLiteral("Crea calendario pdf"),
                          QStringLiteral("Crea il file pdf con il calendario"),
                          QRect(1080, 6600, 2655, 615));
-    Image3 = MakePicture(this, QStringLiteral("Image3"), QStringLiteral(":/images/image3.png"),
-                         QRect(3840, 6675, 480, 480));
+    Image3 = new QToolButton(this);
+    Image3->setObjectName(QStringLiteral("Image3"));
+    Image3->setAutoRaise(true); // flat: it looks like the picture until pointed at
+    Image3->setIcon(QIcon(QStringLiteral(":/images/image3.png")));
+    Image3->setIconSize(QSize(32, 32));
+    Image3->setGeometry(TwipsRect(3840, 6675, 480, 480));
+    Image3->setFocusPolicy(Qt::StrongFocus);
+    Image3->setToolTip(QStringLiteral("Anteprima e stampa del calendario"));
+    Image3->setAccessibleName(QStringLiteral("Anteprima e stampa"));
     cmdHelpPrintTurno =
         MakeButton(this, "cmdHelpPrintTurno", QString(),
                    QStringLiteral("Guida all'utilizzo del programma"), QRect(5040, 6600, 615, 615));
@@ -201,22 +211,64 @@ frmCalendario::frmCalendario(MainWindowServices services, QWidget* parent)
     connect(cmdHelpPrintTurno, &QPushButton::clicked, this,
             &frmCalendario::cmdHelpPrintTurno_Click);
     connect(cmdInfo, &QPushButton::clicked, this, &frmCalendario::cmdInfo_Click);
+    connect(Image3, &QToolButton::clicked, this, &frmCalendario::Image3_Click);
 
     // The tab order of the design: the focusable controls by their tab index.
-    const std::array<QWidget*, 14> tabOrder = {
+    // The preview button comes after them.
+    const std::array<QWidget*, 15> tabOrder = {
         cmdCrea,          chkTesto3D,      chkPrintColor,   cboAnno,          chkProgressivi,
         chkPrintMese_P_S, optTextColor[0], optTextColor[1], chkNote,          chkZodiaco,
-        chkFasiSoleLuna,  cmdInfo,         chkTurno,        cmdHelpPrintTurno};
+        chkFasiSoleLuna,  cmdInfo,         chkTurno,        cmdHelpPrintTurno, Image3};
     for (std::size_t i = 1; i < tabOrder.size(); ++i) {
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
     }
     cmdCrea->setFocus();
+    WatchCalendarInputs();
 
     // Centred on the screen at first display.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
         move(area.center() - QPoint(width() / 2, height() / 2));
     }
+}
+
+void frmCalendario::WatchCalendarInputs() {
+    // Every check box, option button and combo box of the window is an input of the
+    // calendar. The signal is queued, so it comes after the control's own click handler has
+    // written the options.
+    const auto changed = [this] {
+        QMetaObject::invokeMethod(this, &frmCalendario::CalendarInputsChanged,
+                                  Qt::QueuedConnection);
+    };
+    for (QAbstractButton* button : findChildren<QAbstractButton*>()) {
+        if (button->isCheckable()) {
+            connect(button, &QAbstractButton::toggled, this, changed);
+        }
+    }
+    for (QComboBox* box : findChildren<QComboBox*>()) {
+        connect(box, &QComboBox::currentTextChanged, this, changed);
+    }
+}
+
+CalendarInputs frmCalendario::CurrentCalendarInputs() const {
+    CalendarInputs inputs;
+    inputs.year = YearFromText(cboAnno->currentText().toStdString());
+    inputs.options = SharedCalendarOptions();
+    return inputs;
+}
+
+void frmCalendario::Image3_Click() {
+    if (!Preview_) {
+        const auto inputs = [this] { return CurrentCalendarInputs(); };
+        PreviewServices services = services_.previewServices ? services_.previewServices(inputs)
+                                                             : DefaultPreviewServices(inputs);
+        Preview_ = new frmAnteprima(std::move(services), this);
+        connect(this, &frmCalendario::CalendarInputsChanged, Preview_,
+                &frmAnteprima::InputsChanged);
+    }
+    Preview_->show();
+    Preview_->raise();
+    Preview_->activateWindow();
 }
 
 QCheckBox* frmCalendario::MakeCheckBox(const char* name, const char* caption, const QRect& twips,
@@ -339,7 +391,7 @@ void frmCalendario::cmdCrea_Click() {
     std::string failure;
     {
         const BusyCursor busy;
-        year = YearFromText(cboAnno->currentText().toStdString());
+        year = CurrentCalendarInputs().year;
         if (year) {
             try {
                 services_.createCalendar(*year);

@@ -2,6 +2,7 @@
 // frmCalendario: the main window. The person picks the year and the options and creates the
 // calendar; the window keeps the option states in the shared CalendarOptions record.
 
+#include "PreviewCalendar.h"
 #include "Vazozodora.h"
 
 #include <QWidget>
@@ -17,6 +18,8 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class QRadioButton;
+class QToolButton;
+class frmAnteprima;
 class LineControl;
 class OffsetLabel;
 class RoundedFrame;
@@ -30,6 +33,8 @@ struct MainWindowServices {
     std::function<bool(const std::string& target, std::string* error)> openWithDefaultHandler;
     std::function<void(int seconds, bool keepAlive)> pause;
     std::function<std::string()> shiftFilePath; // "" when there is no shift file
+    // The preview window's services, given the window's inputs; empty: the program's own.
+    std::function<PreviewServices(std::function<CalendarInputs()> inputs)> previewServices;
 };
 
 // The calendar job on the shared options and the program's folders; `launchViewer`, when
@@ -65,6 +70,17 @@ public:
     void cmdInfo_Click();
     void cmdHelpPrintTurno_Click();
     void Form_Unload();
+    // The printer picture beside "Crea calendario pdf": opens the preview window.
+    void Image3_Click();
+
+    // What a calendar made now is made from: the year box and the shared options. The
+    // preview and printing use it; "Crea calendario pdf" takes its year from it too.
+    CalendarInputs CurrentCalendarInputs() const;
+    frmAnteprima* Preview() const { return Preview_; }
+
+signals:
+    // The year box or an option changed (emitted after the option's click handler ran).
+    void CalendarInputsChanged();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -73,12 +89,14 @@ private:
     void ResetTickImages();
     std::string FindPdfViewer();
     void ShowShiftHelp();
+    void WatchCalendarInputs();
     QCheckBox* MakeCheckBox(const char* name, const char* caption, const QRect& twips,
                             void (frmCalendario::*handler)());
 
     MainWindowServices services_;
     std::string PdfViewerName_;
     std::int32_t SavedTextColor_ = 0;
+    frmAnteprima* Preview_ = nullptr; // made on first use, a child of this window
 
     QLabel* Image1 = nullptr;
     std::array<OffsetLabel*, 2> lblTitolo{};
@@ -102,7 +120,7 @@ private:
     std::array<QLabel*, 2> imgOk{};
     QLabel* Image6 = nullptr;
     QPushButton* cmdCrea = nullptr;
-    QLabel* Image3 = nullptr;
+    QToolButton* Image3 = nullptr; // a flat button with the printer picture
     QPushButton* cmdHelpPrintTurno = nullptr;
     QPushButton* cmdInfo = nullptr;
 };
