@@ -24,9 +24,24 @@ std::string UnreachableText() {
     return "il servizio di stampa (CUPS) non è in esecuzione o non si raggiunge";
 }
 
+// Whether the print service answers at all (a local socket or a server named by
+// CUPS_SERVER or the client configuration).
+bool ServiceAnswers() {
+    http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                                5000, nullptr);
+    if (!http) {
+        return false;
+    }
+    httpClose(http);
+    return true;
+}
+
 } // namespace
 
 std::string PrinterProblem(const std::string& printer, std::string* resolved) {
+    if (!ServiceAnswers()) {
+        return UnreachableText();
+    }
     DestPointer dest(
         cupsGetNamedDest(CUPS_HTTP_DEFAULT, printer.empty() ? nullptr : printer.c_str(), nullptr));
     if (!dest) {
@@ -51,7 +66,7 @@ std::string PrinterProblem(const std::string& printer, std::string* resolved) {
 }
 
 PrintSubmission SubmitPdfToPrinter(const std::string& path, const std::string& printer,
-                                   const std::string& title) {
+                                   const std::string& title, const std::string& pages) {
     PrintSubmission submission;
     std::string name;
     submission.error = PrinterProblem(printer, &name);
@@ -63,6 +78,9 @@ PrintSubmission SubmitPdfToPrinter(const std::string& path, const std::string& p
     count = cupsAddOption("media", "A4", count, &options);
     count = cupsAddOption("print-scaling", "none", count, &options);
     count = cupsAddOption("document-format", "application/pdf", count, &options);
+    if (!pages.empty()) {
+        count = cupsAddOption("page-ranges", pages.c_str(), count, &options);
+    }
     const int job = cupsPrintFile(name.c_str(), path.c_str(), title.c_str(), count, options);
     cupsFreeOptions(count, options);
     if (job <= 0) {

@@ -17,9 +17,10 @@ struct PrintSubmission {
 std::string PrinterProblem(const std::string& printer, std::string* resolved = nullptr);
 
 // Hands the PDF file at `path` to `printer` ("" for the default one) as one job titled
-// `title`, A4 at actual size.
+// `title`, A4 at actual size; `pages` ("" for all) as the print service writes page ranges,
+// such as "1-3".
 PrintSubmission SubmitPdfToPrinter(const std::string& path, const std::string& printer,
-                                   const std::string& title);
+                                   const std::string& title, const std::string& pages = {});
 
 // The print service's last answer on the calling thread, in words; "" when it was a success.
 std::string LastPrintServiceError();

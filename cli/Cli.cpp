@@ -4,6 +4,7 @@
 #include "DayNumbering.h"
 #include "Generic.h"
 #include "MessageHook.h"
+#include "PrintService.h"
 
 #include <ctime>
 #include <sys/stat.h>
@@ -123,8 +124,27 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         }
         return kExitNotWritten;
     }
-    if (!IsStandardOutput(result.outputPath)) {
+    const bool toStandardOutput = IsStandardOutput(result.outputPath);
+    if (!toStandardOutput) {
         out << result.outputPath << '\n';
+    }
+    if (request.print) {
+        if (toStandardOutput) {
+            err << kProgram << "impossibile stampare: il calendario è andato sullo standard "
+                               "output\n";
+            return kExitNotWritten;
+        }
+        const PrintSubmission printed = SubmitPdfToPrinter(
+            result.outputPath, request.printer, "Almarion " + std::to_string(year),
+            request.firstMonth == 1 && request.lastMonth == 12
+                ? std::string()
+                : std::to_string(request.firstMonth) + "-" + std::to_string(request.lastMonth));
+        if (!printed.submitted) {
+            err << kProgram << "impossibile stampare: " << printed.error << '\n';
+            return kExitNotWritten;
+        }
+        err << kProgram << "inviato alla stampante " << printed.printer << " (lavoro "
+            << printed.jobId << ")\n";
     }
     return kExitWritten;
 }

@@ -16,6 +16,10 @@ struct CliRequest {
     bool shift = false;            // --shift or --turno
     std::string shiftFile;         // --turno FILE; "" for the usual shift file
     bool open = false;             // --open
+    bool print = false;            // --print, or --printer NAME
+    std::string printer;           // --printer NAME; "" for the default printer
+    int firstMonth = 1;            // --months FIRST-LAST (or one month): what is printed
+    int lastMonth = 12;
 };
 
 struct CliParseResult {

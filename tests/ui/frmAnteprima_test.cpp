@@ -146,7 +146,7 @@ TEST_F(PreviewTest, OptionsAndYearChangeThePicture) {
     for (std::size_t i = 0; i < changes.size(); ++i) {
         changes[i](inputs);
         ASSERT_TRUE(NextPicture(*preview, [&] { preview->InputsChanged(); })) << i;
-        EXPECT_GT(Compare(before, preview->Picture()).farShare, 0.001) << "change " << i;
+        EXPECT_GT(Compare(before, preview->Picture()).mean, 0.05) << "change " << i;
         before = preview->Picture();
     }
 }
@@ -277,6 +277,92 @@ TEST_F(PreviewTest, PrintsTheChosenMonthsAtActualSize) {
     const PixelDifference difference = Compare(printed, calendar);
     EXPECT_LT(difference.mean, 6.0);
     EXPECT_LT(difference.farShare, 0.01); // another month differs in about 0.03
+}
+
+} // namespace
+
+namespace {
+
+using namespace uitest;
+
+class MainWindowPreviewTest : public UiTest {};
+
+// The printer picture opens the preview, which follows the window's own controls.
+TEST_F(MainWindowPreviewTest, PrinterPictureOpensAPreviewThatFollowsTheWindow) {
+    AddShiftFile();
+    frmCalendario window(StandIns());
+    window.Form_Load();
+    auto* image3 = window.findChild<QToolButton*>(QStringLiteral("Image3"));
+    ASSERT_NE(image3, nullptr);
+    EXPECT_EQ(image3->geometry(), QRect(3840 / 15, 6675 / 15, 480 / 15, 480 / 15));
+    EXPECT_FALSE(image3->accessibleName().isEmpty());
+    EXPECT_FALSE(image3->toolTip().isEmpty());
+    EXPECT_EQ(window.findChild<QPushButton*>(QStringLiteral("cmdHelpPrintTurno"))->nextInFocusChain(),
+              image3);
+
+    image3->click();
+    frmAnteprima* preview = window.Preview();
+    ASSERT_NE(preview, nullptr);
+    QSignalSpy shown(preview, &frmAnteprima::PictureShown);
+    ASSERT_TRUE(shown.wait(5000)) << preview->Problem().toStdString();
+    const QImage first = preview->Picture();
+
+    struct Click {
+        const char* control;
+        bool changesPicture;
+    };
+    const Click clicks[] = {{"chkTesto3D", true}, {"chkPrintColor", true}, {"chkTurno", true}};
+    QImage before = first;
+    for (const Click& click : clicks) {
+        auto* box = window.findChild<QAbstractButton*>(QString::fromLatin1(click.control));
+        ASSERT_NE(box, nullptr) << click.control;
+        QSignalSpy next(preview, &frmAnteprima::PictureShown);
+        box->click();
+        ASSERT_TRUE(next.wait(5000)) << click.control;
+        EXPECT_NE(preview->Picture(), before) << click.control;
+        before = preview->Picture();
+    }
+    QSignalSpy year(preview, &frmAnteprima::PictureShown);
+    window.findChild<QComboBox*>(QStringLiteral("cboAnno"))->setEditText(QStringLiteral("2031"));
+    ASSERT_TRUE(year.wait(5000));
+    EXPECT_NE(preview->Picture(), before);
+    EXPECT_TRUE(log.jobs.empty()); // the preview never runs the window's own job
+    EXPECT_FALSE(fs::exists(fs::path(TempFolderPath()) / "Almarion.pdf"));
+}
+
+} // namespace
+
+namespace {
+
+using namespace uitest;
+
+// Run by run_cups_print_test.sh with a private print service: January to March from the
+// window's print path on the printer it names. Skipped in ordinary runs.
+class PrintThroughCups : public PreviewTest {};
+
+TEST_F(PrintThroughCups, JanuaryToMarchFromTheWindow) {
+    const char* queue = std::getenv("ALMARION_TEST_PRINTER");
+    if (!queue || !*queue) {
+        GTEST_SKIP() << "run by run_cups_print_test.sh";
+    }
+    const bool refuses = std::getenv("ALMARION_TEST_PRINTER_REFUSES") != nullptr;
+    const auto preview = Open();
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setPrinterName(QString::fromLatin1(queue));
+    PrepareCalendarPrinter(*printer);
+    QSignalSpy finished(preview.get(), &frmAnteprima::PrintFinished);
+    preview->PrintMonths(std::move(printer), 1, 3);
+    ASSERT_TRUE(finished.count() > 0 || finished.wait(120000));
+    if (refuses) {
+        EXPECT_EQ(finished.at(0).at(0).toInt(), 0);
+        ASSERT_FALSE(messages.empty());
+        EXPECT_NE(messages.back().text.find("non accetta"), std::string::npos)
+            << messages.back().text;
+    } else {
+        EXPECT_EQ(finished.at(0).at(0).toInt(), 3);
+        EXPECT_EQ(finished.at(0).at(1).toString(), QString());
+        EXPECT_TRUE(messages.empty());
+    }
 }
 
 } // namespace
