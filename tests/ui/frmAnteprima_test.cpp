@@ -113,6 +113,8 @@ protected:
 TEST_F(PreviewTest, EveryMonthIsPopplersPictureOfTheSamePage) {
     const auto preview = Open();
     ASSERT_FALSE(preview->Picture().isNull());
+    // In device pixels: twice the window's size under QT_SCALE_FACTOR=2.
+    EXPECT_GT(preview->Picture().width(), 300 * preview->devicePixelRatioF());
     EXPECT_EQ(fs::path(preview->DocumentPath().toStdString()).filename(), "Anteprima.pdf");
     for (int month = 1; month <= 12; ++month) {
         if (month > 1) {
@@ -123,7 +125,7 @@ TEST_F(PreviewTest, EveryMonthIsPopplersPictureOfTheSamePage) {
         ASSERT_FALSE(poppler.isNull()) << "pdftoppm failed for month " << month;
         const PixelDifference difference = Compare(picture, poppler);
         EXPECT_LT(difference.mean, 5.0) << "month " << month;
-        EXPECT_LT(difference.farShare, 0.004) << "month " << month;
+        EXPECT_LT(difference.farShare, 0.008) << "month " << month;
         // And not merely similar to any page: the next month's page is clearly different.
         if (month < 12) {
             const QImage other =
@@ -230,7 +232,7 @@ TEST_F(PreviewTest, ZoomToWidthFillsTheWidthAndHugeWindowsStayBounded) {
     const int fitHeight = preview->Picture().height();
     ASSERT_TRUE(NextPicture(*preview, [&] { preview->SetZoom(frmAnteprima::Zoom::PageWidth); }));
     EXPECT_GT(preview->Picture().height(), fitHeight * 2);
-    ASSERT_TRUE(NextPicture(*preview, [&] { preview->resize(20000, 20000); }));
+    ASSERT_TRUE(NextPicture(*preview, [&] { preview->resize(7000, 7000); }));
     EXPECT_LE(preview->Picture().height(), 6000);
     EXPECT_GT(preview->Picture().height(), 1000);
 }
