@@ -92,11 +92,30 @@ frmAnteprima::frmAnteprima(PreviewServices services, QWidget* owner)
 
     resize(560, 820);
     RestoreSettings();
+    PlaceBesideOwner();
+}
+
+void frmAnteprima::PlaceBesideOwner() {
+    const QWidget* owner = parentWidget();
+    const QScreen* screen = owner ? owner->screen() : nullptr;
+    if (!owner || !screen) {
+        return;
+    }
+    // Left of the main window when there is room, else right of it: it covers no control.
+    const QRect area = screen->availableGeometry();
+    const QRect main = owner->frameGeometry();
+    int left = main.left() - width() - 8;
+    if (left < area.left()) {
+        left = std::min(main.right() + 8, area.right() - width());
+    }
+    const int top = std::clamp(main.top(), area.top(), std::max(area.top(), area.bottom() - height()));
+    move(std::max(left, area.left()), top);
 }
 
 frmAnteprima::~frmAnteprima() {
     if (printThread_) {
         printThread_->wait(); // the job holds the printer; it ends on its own
+        delete printThread_;
     }
 }
 

@@ -65,6 +65,7 @@ private:
     void BuildControls();
     void RestoreSettings();
     void SaveSettings() const;
+    void PlaceBesideOwner();
     void MakeCalendar();
     void ScheduleRender();
     void RenderNow();

@@ -246,6 +246,42 @@ TEST_F(PreviewTest, NoPrinterIsSaidInItalian) {
     EXPECT_FALSE(preview->Printing());
 }
 
+// What stops a print before any page is made is said, and nothing is printed.
+TEST_F(PreviewTest, PrintProblemsAreSaidAndNothingPrints) {
+    struct Case {
+        const char* name;
+        std::function<void(PreviewServices&, CalendarInputs&)> spoil;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"unusable temporary folder",
+         [](PreviewServices& s, CalendarInputs&) { s.tempFolder = [] { return std::string(); }; },
+         "cartella temporanea"},
+        {"bad year", [](PreviewServices&, CalendarInputs& i) { i.year.reset(); },
+         "Anno non valido"},
+    };
+    for (const Case& c : cases) {
+        messages.clear();
+        CalendarInputs saved = inputs;
+        PreviewServices services = Services();
+        c.spoil(services, inputs);
+        frmAnteprima preview(services);
+        const fs::path out = folder_ / "never.pdf";
+        auto printer = std::make_unique<QPrinter>();
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(QString::fromStdString(out.string()));
+        QSignalSpy finished(&preview, &frmAnteprima::PrintFinished);
+        preview.PrintMonths(std::move(printer), 1, 3);
+        ASSERT_EQ(finished.count(), 1) << c.name;
+        EXPECT_EQ(finished.at(0).at(0).toInt(), 0) << c.name;
+        ASSERT_EQ(messages.size(), 1u) << c.name;
+        EXPECT_NE(messages[0].text.find(c.said), std::string::npos) << messages[0].text;
+        EXPECT_FALSE(preview.Printing()) << c.name;
+        EXPECT_FALSE(fs::exists(out)) << c.name;
+        inputs = saved;
+    }
+}
+
 // Printing to a PDF file: the months chosen, A4, each the calendar's page.
 TEST_F(PreviewTest, PrintsTheChosenMonthsAtActualSize) {
     const auto preview = Open();
