@@ -85,10 +85,10 @@ PrintSubmission SubmitPdfToPrinter(const std::string& path, const std::string& p
     cupsFreeOptions(count, options);
     if (job <= 0) {
         const ipp_status_t status = cupsLastError();
-        submission.error = ServiceUnreachable(status)
-                               ? UnreachableText()
-                               : "la stampante " + name + " ha rifiutato il lavoro (" +
-                                     ServiceError() + ")";
+        submission.error =
+            ServiceUnreachable(status)
+                ? UnreachableText()
+                : "la stampante " + name + " ha rifiutato il lavoro (" + ServiceError() + ")";
         return submission;
     }
     submission.submitted = true;

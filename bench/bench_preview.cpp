@@ -53,9 +53,8 @@ void BM_OptionClickToPicture(benchmark::State& state) {
     QElapsedTimer beat;
     qint64 longestGap = 0;
     QTimer heart;
-    QObject::connect(&heart, &QTimer::timeout, [&] {
-        longestGap = std::max(longestGap, beat.restart());
-    });
+    QObject::connect(&heart, &QTimer::timeout,
+                     [&] { longestGap = std::max(longestGap, beat.restart()); });
     heart.start(1);
     double slowest = 0;
     for (auto _ : state) {
@@ -71,8 +70,11 @@ void BM_OptionClickToPicture(benchmark::State& state) {
     state.counters["slowest_ms"] = slowest * 1000;
     state.counters["longest_block_ms"] = static_cast<double>(longestGap);
 }
-BENCHMARK(BM_OptionClickToPicture)->Arg(420)->Arg(900)->UseManualTime()->Unit(
-    benchmark::kMillisecond);
+BENCHMARK(BM_OptionClickToPicture)
+    ->Arg(420)
+    ->Arg(900)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

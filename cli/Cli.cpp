@@ -130,8 +130,9 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     }
     if (request.print) {
         if (toStandardOutput) {
-            err << kProgram << "impossibile stampare: il calendario è andato sullo standard "
-                               "output\n";
+            err << kProgram
+                << "impossibile stampare: il calendario è andato sullo standard "
+                   "output\n";
             return kExitNotWritten;
         }
         const PrintSubmission printed = SubmitPdfToPrinter(

@@ -128,8 +128,7 @@ CliParseResult ParseCliArguments(const std::vector<std::string>& args) {
             }
             if (value->empty()) {
                 return Failure("all'opzione " + std::string(name) + " manca il nome " +
-                               (name == "--printer" ? "della stampante" : "del file") +
-                               HelpHint());
+                               (name == "--printer" ? "della stampante" : "del file") + HelpHint());
             }
             if (name == "--months") {
                 if (!ParseMonths(*value, request.firstMonth, request.lastMonth)) {

@@ -42,8 +42,8 @@ QString DrawPage(QPdfDocument& document, int page, const QSize& sheet, QPainter&
 } // namespace
 
 void PrepareCalendarPrinter(QPrinter& printer) {
-    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                      QMarginsF(0, 0, 0, 0)));
+    printer.setPageLayout(
+        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
     printer.setFullPage(true);
     printer.setFromTo(1, 12);
     printer.setDocName(QStringLiteral("Almarion"));
@@ -71,16 +71,16 @@ PrintOutcome PrintPdfPages(QPrinter& printer, const QString& path, int first, in
     }
     QPainter painter;
     if (!painter.begin(&printer)) {
-        outcome.problem = QStringLiteral("La stampante %1 non si può usare.")
-                              .arg(printer.printerName());
+        outcome.problem =
+            QStringLiteral("La stampante %1 non si può usare.").arg(printer.printerName());
         return outcome;
     }
     // The sheet in device pixels: the page is drawn at actual size from the paper's corner.
     const QSize sheet = printer.pageLayout().fullRectPixels(printer.resolution()).size();
     for (int page = first; page <= last; ++page) {
         if (page > first && !printer.newPage()) {
-            outcome.problem = QStringLiteral("La stampante non ha accettato la pagina %1.")
-                                  .arg(page);
+            outcome.problem =
+                QStringLiteral("La stampante non ha accettato la pagina %1.").arg(page);
             break;
         }
         outcome.problem = DrawPage(document, page - 1, sheet, painter);
@@ -99,10 +99,10 @@ PrintOutcome PrintPdfPages(QPrinter& printer, const QString& path, int first, in
     const std::string serviceError =
         printer.outputFormat() == QPrinter::NativeFormat ? LastPrintServiceError() : std::string();
     if (printer.printerState() == QPrinter::Error || !serviceError.empty()) {
-        outcome.problem =
-            QStringLiteral("La stampa non è riuscita%1.")
-                .arg(serviceError.empty() ? QString()
-                                          : QStringLiteral(": ") + QString::fromStdString(serviceError));
+        outcome.problem = QStringLiteral("La stampa non è riuscita%1.")
+                              .arg(serviceError.empty() ? QString()
+                                                        : QStringLiteral(": ") +
+                                                              QString::fromStdString(serviceError));
         outcome.pages = 0;
     }
     return outcome;

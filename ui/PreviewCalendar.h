@@ -29,8 +29,8 @@ inline constexpr char kPrintFileName[] = "Stampa.pdf";
 // What the preview asks of the rest of the program; tests put stand-ins in.
 struct PreviewServices {
     std::function<CalendarInputs()> inputs; // the main window's year and options now
-    std::function<CalendarJobResult(const CalendarInputs&, const std::string& path)>
-        writeCalendar = WriteCalendarCopy;
+    std::function<CalendarJobResult(const CalendarInputs&, const std::string& path)> writeCalendar =
+        WriteCalendarCopy;
     std::function<std::string()> tempFolder; // the program's private temporary folder
     // Whether printers exist; the program asks the print service.
     std::function<bool()> printersAvailable;

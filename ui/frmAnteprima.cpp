@@ -108,7 +108,8 @@ void frmAnteprima::PlaceBesideOwner() {
     if (left < area.left()) {
         left = std::min(main.right() + 8, area.right() - width());
     }
-    const int top = std::clamp(main.top(), area.top(), std::max(area.top(), area.bottom() - height()));
+    const int top =
+        std::clamp(main.top(), area.top(), std::max(area.top(), area.bottom() - height()));
     move(std::max(left, area.left()), top);
 }
 
@@ -336,8 +337,9 @@ void frmAnteprima::Shown(const PageRequest& request, const QImage& image, const 
     picture_ = image;
     imgPagina->setPixmap(QPixmap::fromImage(image));
     imgPagina->resize(image.size() / image.devicePixelRatio());
-    imgPagina->setAccessibleDescription(
-        QStringLiteral("%1, pagina %2 di 12").arg(MonthCaption(request.page + 1)).arg(request.page + 1));
+    imgPagina->setAccessibleDescription(QStringLiteral("%1, pagina %2 di 12")
+                                            .arg(MonthCaption(request.page + 1))
+                                            .arg(request.page + 1));
     emit PictureShown();
 }
 
@@ -432,8 +434,9 @@ void frmAnteprima::PrintMonths(std::unique_ptr<QPrinter> printer, int first, int
     auto outcome = std::make_shared<PrintOutcome>();
     QPrinter* target = printer_.get();
     const QString file = QString::fromStdString(path);
-    printThread_ = QThread::create(
-        [target, file, first, last, outcome] { *outcome = PrintPdfPages(*target, file, first, last); });
+    printThread_ = QThread::create([target, file, first, last, outcome] {
+        *outcome = PrintPdfPages(*target, file, first, last);
+    });
     printThread_->setObjectName(QStringLiteral("Stampa"));
     connect(printThread_, &QThread::finished, this, [this, outcome] {
         printThread_->deleteLater();

@@ -77,8 +77,8 @@ private:
     std::unique_ptr<PageRenderer> renderer_;
     int month_ = 1;
     Zoom zoom_ = Zoom::Window;
-    QString documentPath_;       // the preview's own calendar file, "" before the first
-    quint64 document_ = 0;       // the version of that file's content
+    QString documentPath_; // the preview's own calendar file, "" before the first
+    quint64 document_ = 0; // the version of that file's content
     bool calendarOutOfDate_ = true;
     QImage picture_;
     QTimer* renderTimer_ = nullptr;

@@ -216,8 +216,8 @@ frmCalendario::frmCalendario(MainWindowServices services, QWidget* parent)
     // The tab order of the design: the focusable controls by their tab index.
     // The preview button comes after them.
     const std::array<QWidget*, 15> tabOrder = {
-        cmdCrea,          chkTesto3D,      chkPrintColor,   cboAnno,          chkProgressivi,
-        chkPrintMese_P_S, optTextColor[0], optTextColor[1], chkNote,          chkZodiaco,
+        cmdCrea,          chkTesto3D,      chkPrintColor,   cboAnno,           chkProgressivi,
+        chkPrintMese_P_S, optTextColor[0], optTextColor[1], chkNote,           chkZodiaco,
         chkFasiSoleLuna,  cmdInfo,         chkTurno,        cmdHelpPrintTurno, Image3};
     for (std::size_t i = 1; i < tabOrder.size(); ++i) {
         setTabOrder(tabOrder[i - 1], tabOrder[i]);

@@ -12,8 +12,7 @@ int main(int argc, char** argv) {
     return Main(argc, argv, [] {
         // Qt's own dialogs (the print dialog) speak Italian like the rest of the program.
         static QTranslator qtItalian;
-        if (qtItalian.load(QLocale(QLocale::Italian), QStringLiteral("qtbase"),
-                           QStringLiteral("_"),
+        if (qtItalian.load(QLocale(QLocale::Italian), QStringLiteral("qtbase"), QStringLiteral("_"),
                            QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
             QCoreApplication::installTranslator(&qtItalian);
         }

@@ -64,11 +64,10 @@ PixelDifference Compare(const QImage& a, const QImage& b) {
 // Poppler's picture of page `page` (1-based) of `pdf` at exactly `size` pixels.
 QImage Pdftoppm(const QString& pdf, int page, const QSize& size, const fs::path& folder) {
     const fs::path stem = folder / ("poppler-" + std::to_string(page));
-    const std::string command = "pdftoppm -png -singlefile -f " + std::to_string(page) + " -l " +
-                                std::to_string(page) + " -scale-to-x " +
-                                std::to_string(size.width()) + " -scale-to-y " +
-                                std::to_string(size.height()) + " '" + pdf.toStdString() + "' '" +
-                                stem.string() + "'";
+    const std::string command =
+        "pdftoppm -png -singlefile -f " + std::to_string(page) + " -l " + std::to_string(page) +
+        " -scale-to-x " + std::to_string(size.width()) + " -scale-to-y " +
+        std::to_string(size.height()) + " '" + pdf.toStdString() + "' '" + stem.string() + "'";
     if (std::system(command.c_str()) != 0) {
         return {};
     }
@@ -142,7 +141,10 @@ TEST_F(PreviewTest, OptionsAndYearChangeThePicture) {
         [](CalendarInputs& i) { i.options.chkPrintColor = false; },
         [](CalendarInputs& i) { i.options.chkPrintMese_P_S = false; },
         [](CalendarInputs& i) { i.options.chkTesto3D = false; },
-        [](CalendarInputs& i) { i.options.TextColor = kBlueTextColor; i.options.chkPrintColor = true; },
+        [](CalendarInputs& i) {
+            i.options.TextColor = kBlueTextColor;
+            i.options.chkPrintColor = true;
+        },
         [](CalendarInputs& i) { i.year = 2028; },
     };
     for (std::size_t i = 0; i < changes.size(); ++i) {
@@ -209,7 +211,8 @@ TEST_F(PreviewTest, KeysAndArrowsChooseTheMonth) {
     EXPECT_EQ(list->count(), 12);
     for (QWidget* control : preview->findChildren<QWidget*>()) {
         if (control->focusPolicy() & Qt::TabFocus) {
-            EXPECT_FALSE(control->accessibleName().isEmpty()) << control->objectName().toStdString();
+            EXPECT_FALSE(control->accessibleName().isEmpty())
+                << control->objectName().toStdString();
         }
     }
 }
@@ -301,7 +304,8 @@ TEST_F(PreviewTest, PrintsTheChosenMonthsAtActualSize) {
     EXPECT_EQ(finished.at(0).at(1).toString(), QString());
     EXPECT_FALSE(preview->Printing());
 
-    const std::string info = "pdfinfo '" + out.string() + "' > '" + (folder_ / "info").string() + "'";
+    const std::string info =
+        "pdfinfo '" + out.string() + "' > '" + (folder_ / "info").string() + "'";
     ASSERT_EQ(std::system(info.c_str()), 0);
     const std::string text = ReadFile(folder_ / "info");
     EXPECT_NE(text.find("Pages:           3\n"), std::string::npos) << text;
@@ -310,8 +314,8 @@ TEST_F(PreviewTest, PrintsTheChosenMonthsAtActualSize) {
     // The printed February is the calendar's February.
     const QSize size(620, 877);
     const QImage printed = Pdftoppm(QString::fromStdString(out.string()), 1, size, folder_);
-    const QImage calendar = Pdftoppm(
-        QString::fromStdString(TempFolderPath() + kPrintFileName), 2, size, folder_ / "..");
+    const QImage calendar = Pdftoppm(QString::fromStdString(TempFolderPath() + kPrintFileName), 2,
+                                     size, folder_ / "..");
     const PixelDifference difference = Compare(printed, calendar);
     EXPECT_LT(difference.mean, 6.0);
     EXPECT_LT(difference.farShare, 0.01); // another month differs in about 0.03
@@ -335,8 +339,9 @@ TEST_F(MainWindowPreviewTest, PrinterPictureOpensAPreviewThatFollowsTheWindow) {
     EXPECT_EQ(image3->geometry(), QRect(3840 / 15, 6675 / 15, 480 / 15, 480 / 15));
     EXPECT_FALSE(image3->accessibleName().isEmpty());
     EXPECT_FALSE(image3->toolTip().isEmpty());
-    EXPECT_EQ(window.findChild<QPushButton*>(QStringLiteral("cmdHelpPrintTurno"))->nextInFocusChain(),
-              image3);
+    EXPECT_EQ(
+        window.findChild<QPushButton*>(QStringLiteral("cmdHelpPrintTurno"))->nextInFocusChain(),
+        image3);
 
     image3->click();
     frmAnteprima* preview = window.Preview();
