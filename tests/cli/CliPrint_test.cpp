@@ -21,7 +21,7 @@ TEST(CliPrintArguments, PrinterAndMonths) {
         std::vector<std::string> args;
         bool ok = false;
         bool print = false;
-        std::string printer;
+        std::string printer = {};
         int first = 1;
         int last = 12;
     };
