@@ -54,6 +54,16 @@ PdfOutputFile::PdfOutputFile(std::string path) : Path_(std::move(path)), WritePa
         }
     }
     bool replaceTarget = true;
+    // A link to something without a name of its own, such as /dev/stdout on a pipe
+    // (/proc/self/fd/1 -> "pipe:[...]"), has no path to resolve: it is written through the
+    // link, which must never be renamed over.
+    bool throughLink = false;
+    struct stat followed {};
+    if (::lstat(WritePath_.c_str(), &target) == 0 && S_ISLNK(target.st_mode) &&
+        ::stat(WritePath_.c_str(), &followed) == 0 && !S_ISREG(followed.st_mode) &&
+        !S_ISDIR(followed.st_mode)) {
+        throughLink = true;
+    }
     if (::lstat(WritePath_.c_str(), &target) == 0) {
         if (S_ISREG(target.st_mode)) {
             // A file we may not write stays protected, as truncating it would be refused.
@@ -68,7 +78,12 @@ PdfOutputFile::PdfOutputFile(std::string path) : Path_(std::move(path)), WritePa
         throw FileError(errno, "impossibile aprire il file", Path_);
     }
 
-    if (!replaceTarget) {
+    if (throughLink) {
+        Fd_ = ::open(WritePath_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        if (Fd_ < 0) {
+            throw FileError(errno, "impossibile aprire il file", Path_);
+        }
+    } else if (!replaceTarget) {
         Fd_ = ::open(WritePath_.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
         if (Fd_ < 0) {
             throw FileError(errno, "impossibile aprire il file", Path_);

@@ -16,6 +16,7 @@
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include <sys/prctl.h>
@@ -237,6 +238,32 @@ TEST(SafeReplacement, SymbolicLinkToADeviceIsWrittenThrough) {
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_TRUE(fs::is_character_file("/dev/null"));
     EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"uscita.pdf"});
+}
+
+// /dev/stdout on a pipe is a link to "pipe:[...]", which no path resolves: the document goes
+// into the pipe and the link stays (it was once renamed over, leaving a regular file).
+TEST(SafeReplacement, LinkToAPipeIsWrittenThroughAndStays) {
+    const fs::path folder = TestFolder();
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const fs::path link = folder / "stdout";
+    fs::create_symlink("/proc/self/fd/" + std::to_string(fds[1]), link);
+    std::string received;
+    std::thread reader([&] {
+        char buffer[4096];
+        ssize_t n;
+        while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0) {
+            received.append(buffer, static_cast<std::size_t>(n));
+        }
+    });
+    WriteGoodDocument(link.string());
+    ::close(fds[1]);
+    reader.join();
+    ::close(fds[0]);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(received.rfind("%PDF-1.3", 0), 0u);
+    EXPECT_NE(received.find("%%EOF"), std::string::npos);
+    EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"stdout"});
 }
 
 // Runs `child` in a forked process and returns its exit status (0: all checks held).
