@@ -12,8 +12,8 @@ QImage RenderPageOnWhite(QPdfDocument& document, int page, QSize size, QString* 
         *problem = QStringLiteral("Lo spazio per la pagina è troppo piccolo.");
         return {};
     }
-    const QImage page_ = document.render(page, size);
-    if (page_.isNull()) {
+    const QImage rendered = document.render(page, size);
+    if (rendered.isNull()) {
         *problem = QStringLiteral("Memoria insufficiente per disegnare la pagina.");
         return {};
     }
@@ -25,7 +25,7 @@ QImage RenderPageOnWhite(QPdfDocument& document, int page, QSize size, QString* 
     }
     sheet.fill(Qt::white);
     QPainter painter(&sheet);
-    painter.drawImage(0, 0, page_);
+    painter.drawImage(0, 0, rendered);
     painter.end();
     return sheet;
 }
