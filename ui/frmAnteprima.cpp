@@ -101,12 +101,20 @@ void frmAnteprima::PlaceBesideOwner() {
     if (!owner || !screen) {
         return;
     }
-    // Left of the main window when there is room, else right of it: it covers no control.
+    // Left of the main window when there is room, else right of it; when neither side has
+    // room for the whole width, narrower in the wider free side, so that it covers no control.
     const QRect area = screen->availableGeometry();
     const QRect main = owner->frameGeometry();
-    int left = main.left() - width() - 8;
-    if (left < area.left()) {
-        left = std::min(main.right() + 8, area.right() - width());
+    const int gap = 8;
+    const int freeLeft = main.left() - area.left() - gap;
+    const int freeRight = area.right() - main.right() - gap;
+    const int minimumWidth = 320;
+    if (width() > std::max(freeLeft, freeRight) && std::max(freeLeft, freeRight) >= minimumWidth) {
+        resize(std::max(freeLeft, freeRight), height());
+    }
+    int left = main.left() - gap - width();
+    if (width() > freeLeft) {
+        left = std::min(main.right() + gap, area.right() - width());
     }
     const int top =
         std::clamp(main.top(), area.top(), std::max(area.top(), area.bottom() - height()));
