@@ -7,6 +7,7 @@
 #include "YearText.h"
 #include "frmAnteprima.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QPrinter>
 #include <QPushButton>
@@ -406,6 +407,43 @@ TEST_F(PrintThroughCups, JanuaryToMarchFromTheWindow) {
         EXPECT_EQ(finished.at(0).at(1).toString(), QString());
         EXPECT_TRUE(messages.empty());
     }
+}
+
+} // namespace
+
+namespace {
+
+using namespace uitest;
+
+// "Crea calendario pdf" pressed while the preview has a new calendar to make: both are made,
+// each into its own file, and the preview still shows its picture.
+TEST_F(MainWindowPreviewTest, CreatingWhileThePreviewUpdatesKeepsBothFiles) {
+    MainWindowServices services = StandIns();
+    std::vector<std::string> viewed;
+    services.createCalendar = CalendarJob([&](const std::string& path, std::string*) {
+        viewed.push_back(path);
+        return true;
+    });
+    frmCalendario window(services);
+    window.Form_Load();
+    window.findChild<QToolButton*>(QStringLiteral("Image3"))->click();
+    frmAnteprima* preview = window.Preview();
+    QSignalSpy first(preview, &frmAnteprima::PictureShown);
+    ASSERT_TRUE(first.wait(5000));
+
+    QSignalSpy next(preview, &frmAnteprima::PictureShown);
+    window.findChild<QCheckBox*>(QStringLiteral("chkTesto3D"))->click();
+    window.findChild<QPushButton*>(QStringLiteral("cmdCrea"))->click();
+    ASSERT_TRUE(next.count() > 0 || next.wait(5000));
+
+    const fs::path folder = TempFolderPath();
+    ASSERT_EQ(viewed.size(), 1u);
+    EXPECT_EQ(fs::path(viewed[0]).filename(), "Almarion.pdf");
+    for (const char* name : {"Almarion.pdf", "Anteprima.pdf"}) {
+        const std::string check = "qpdf --check '" + (folder / name).string() + "' >/dev/null";
+        EXPECT_EQ(std::system(check.c_str()), 0) << name;
+    }
+    EXPECT_TRUE(messages.empty());
 }
 
 } // namespace
