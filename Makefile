@@ -3,7 +3,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps build test run sanitize bench format clean
+.PHONY: all deps build test run deb sanitize bench format clean
 
 all: build
 
@@ -19,6 +19,10 @@ test: build
 
 run: build
 	@bash scripts/run.sh $(BUILD_DIR)
+
+# The Debian package: build/almarion_<version>_amd64.deb.
+deb: build
+	cd $(BUILD_DIR) && cpack -G DEB
 
 # The whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize: deps

@@ -1,6 +1,9 @@
 #include "Main.h"
 
+#include "DisplayCheck.h"
 #include "Generic.h"
+#include "ProgramArguments.h"
+#include "QtTranslations.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -8,9 +11,12 @@
 #include <QWidget>
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
+#include <string>
 #include <sys/file.h>
 #include <unistd.h>
+#include <vector>
 
 InstanceLock::InstanceLock(const std::string& lockPath) {
     if (lockPath.empty()) {
@@ -86,9 +92,55 @@ int StartProgram(const std::string& lockPath, const MainWindowFactory& createMai
     return QApplication::exec();
 }
 
+namespace {
+
+// Writes `text` to a standard stream; false when it could not be written whole.
+bool WriteAll(std::FILE* stream, const std::string& text) {
+    return std::fwrite(text.data(), 1, text.size(), stream) == text.size() &&
+           std::fflush(stream) == 0;
+}
+
+// While the application object is made, a fatal message of the toolkit means that no
+// platform could be started (a display that refuses the connection); it would abort.
+QtMessageHandler gPreviousHandler = nullptr;
+
+void StartFailureHandler(QtMsgType type, const QMessageLogContext& context,
+                         const QString& message) {
+    if (type == QtFatalMsg) {
+        WriteAll(stderr, kNoDisplayText);
+        std::_Exit(1);
+    }
+    if (gPreviousHandler) {
+        gPreviousHandler(type, context, message);
+    }
+}
+
+} // namespace
+
 int Main(int argc, char** argv, const MainWindowFactory& createMainWindow) {
+    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    switch (ReadProgramArguments(args)) {
+    case ProgramRequest::ShowHelp:
+        return WriteAll(stdout, ProgramHelpText()) ? 0 : 1;
+    case ProgramRequest::ShowVersion:
+        return WriteAll(stdout, ProgramVersionText()) ? 0 : 1;
+    case ProgramRequest::OpenWindow:
+        break;
+    }
+    if (!DisplayReachable()) {
+        WriteAll(stderr, kNoDisplayText);
+        return 1;
+    }
+
+    gPreviousHandler = qInstallMessageHandler(StartFailureHandler);
     QApplication application(argc, argv);
+    qInstallMessageHandler(gPreviousHandler);
     QApplication::setApplicationName(QString::fromUtf8(kProgramTitle));
+    QGuiApplication::setDesktopFileName(QStringLiteral(ALMARION_APP_ID));
+    const QString translationProblem = LoadQtItalianTranslations();
+    if (!translationProblem.isEmpty()) {
+        WriteAll(stderr, "almarion: " + translationProblem.toStdString() + "\n");
+    }
     LoadProgramResources();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/almarion.png")));
     SetMessageHook(ShowMessageBox);

@@ -54,6 +54,8 @@ using MainWindowFactory = std::function<std::unique_ptr<QWidget>()>;
 // program.
 int StartProgram(const std::string& lockPath, const MainWindowFactory& createMainWindow);
 
-// The program's entry: the application object, its icon, the message boxes, then
-// StartProgram on InstanceLockPath().
+// The program's entry. --help and --version answer on standard output and return (1 when
+// the text could not be written); without a reachable display it says so on standard error
+// and returns 1. Otherwise: the application object, Qt's Italian texts, the icon, the message
+// boxes, then StartProgram on InstanceLockPath().
 int Main(int argc, char** argv, const MainWindowFactory& createMainWindow);

@@ -1,6 +1,7 @@
 #include "DayRow.h"
 
 #include "CalendarTexts.h"
+#include "DayRowEvents.h"
 #include "Holidays.h"
 #include "clsPaginor.h"
 
@@ -12,6 +13,8 @@ namespace chr = std::chrono;
 namespace {
 
 constexpr float kMoonRadius = 0.2f;
+// Room kept between the events and the texts beside them (cm).
+constexpr double kEventGap = 0.15;
 
 // A shift entry without the blanks (and line ends) around it.
 std::string_view Trimmed(std::string_view text) {
@@ -103,11 +106,19 @@ void DrawDayRow(clsPaginor& pdf, chr::year_month_day date, double ColumnX, doubl
     pdf.DrawText(static_cast<float>(x0 + 1.0), static_cast<float>(y), dayNumber, "Fn3", 28, 1);
     pdf.DrawText(static_cast<float>(x0 + 1.3), static_cast<float>(y + 0.3), weekday, "Fn1", 14, 0);
 
+    // The events' line shares the label's baseline, between the label and the shift entry.
+    const std::span<const DayEvent> events = EventsOfDay(state.Events, date);
+    double eventsLeft = x0 + 1.3;
+    double eventsRight = x0 + 7.9 + S;
+
     pdf.SetColorFill(kBlack);
     if (!mark.DayLabel.empty()) {
         pdf.SetTextHorizontalScaling(75);
         pdf.DrawText(static_cast<float>(x0 + 1.3), static_cast<float>(y - 0.2), mark.DayLabel,
                      "Fn1", 9, 0);
+        if (!events.empty()) {
+            eventsLeft += pdf.Length(mark.DayLabel, "Fn1", 9) + kEventGap;
+        }
         pdf.SetTextHorizontalScaling(100);
     }
     pdf.SetColorFill(state.TextColor);
@@ -133,6 +144,9 @@ void DrawDayRow(clsPaginor& pdf, chr::year_month_day date, double ColumnX, doubl
         }
         pdf.SetTextHorizontalScaling(ShiftEntryScaling(CharacterCount(entry)));
         pdf.DrawText(numbersX, static_cast<float>(y - 0.25), std::string(entry), "Fn3", 12, 1);
+        if (!events.empty() && !entry.empty()) {
+            eventsRight -= pdf.Length(std::string(entry), "Fn3", 12) + kEventGap;
+        }
         pdf.SetTextHorizontalScaling(100);
     }
 
@@ -157,5 +171,14 @@ void DrawDayRow(clsPaginor& pdf, chr::year_month_day date, double ColumnX, doubl
                          state.ZodiacText, "Fn1", 8, 2);
         }
         pdf.SetTextHorizontalScaling(100);
+    }
+
+    if (!events.empty()) {
+        const std::string line =
+            FitDayEvents(pdf, events, static_cast<float>(eventsRight - eventsLeft));
+        if (!line.empty()) {
+            pdf.DrawText(static_cast<float>(eventsLeft), static_cast<float>(y - 0.2), line, "Fn1",
+                         kEventFontSize, 0);
+        }
     }
 }

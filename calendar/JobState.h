@@ -1,6 +1,9 @@
 #pragma once
 // What one calendar job carries from page to page: the output path, the running day and
-// week counters, the shift position, Easter, the layout offsets and the zodiac text.
+// week counters, the shift position, Easter, the layout offsets, the zodiac text and the
+// person's own events.
+
+#include "DayEvents.h"
 
 #include <chrono>
 #include <cstdint>
@@ -21,6 +24,7 @@ struct JobState {
     double MoonOffset = 0;      // cm: 1.45 without day-of-year numbers
     std::string ZodiacText;     // kept from row to row and page to page
     std::int32_t TextColor = 0; // the job's text colour: black unless colour printing
+    DayEventList Events;        // the person's own events of the year, by day
 };
 
 // Packed colours of the page (red + 256 green + 65536 blue).

@@ -164,6 +164,12 @@ CalendarJobResult CreateCalendar(std::int16_t year, CalendarOptions& options,
     state.EasterMonday = chr::year_month_day{chr::sys_days{state.EasterSunday} + chr::days{1}};
     state.DayOfYear = 0;
     state.WeekCount = 0;
+    for (const DayEvent& event : environment.events) {
+        if (event.day.year() == chr::year{year} && event.day.ok()) {
+            state.Events.push_back(event);
+        }
+    }
+    SortDayEvents(state.Events);
 
     try {
         clsPaginor pdf;

@@ -1,6 +1,8 @@
 #pragma once
 // The calendar job: a year in, a twelve-page calendar PDF out, handed to the viewer.
 
+#include "DayEvents.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -41,6 +43,8 @@ struct CalendarJobEnvironment {
     ViewerLauncher launchViewer; // empty: the finished file is not handed to a viewer
     std::string outputPath;      // when not empty, the file to write instead of
                                  // outputFolder + "Almarion.pdf"
+    DayEventList events;         // the person's own events; those of the job's year are
+                                 // printed in the day rows
 };
 
 // The file a job with `environment` writes.

@@ -2,9 +2,12 @@
 
 #include "CliOptions.h"
 #include "DayNumbering.h"
+#include "EventsImport.h"
 #include "Generic.h"
+#include "LocalTime.h"
 #include "MessageHook.h"
 #include "PrintService.h"
+#include "YearExport.h"
 
 #include <ctime>
 #include <sys/stat.h>
@@ -55,6 +58,52 @@ private:
     MessageHook previous_;
 };
 
+// The events files of the request: the usual one first, then those named, none with
+// --no-events.
+std::vector<std::string> EventsFiles(const CliRequest& request) {
+    if (request.noEvents) {
+        return {};
+    }
+    std::vector<std::string> files;
+    if (const std::string usual = UsualEventsFilePath(); !usual.empty()) {
+        files.push_back(usual);
+    }
+    files.insert(files.end(), request.eventsFiles.begin(), request.eventsFiles.end());
+    return files;
+}
+
+// --ics: the year as an iCalendar file instead of the PDF.
+int WriteYearIcs(const CliRequest& request, std::int16_t year, const std::string& shiftFile,
+                 std::ostream& out, std::ostream& err) {
+    ShiftCycle shift;
+    CalendarOptions options = request.options;
+    if (options.chkTurno) {
+        shift = LoadShiftCycle(shiftFile);
+        if (shift.ShiftStart < 1) {
+            options.chkTurno = false;
+            err << kProgram << "nota: il file dei turni "
+                << (shiftFile.empty() ? std::string("Turno.txt") : shiftFile)
+                << " non è utilizzabile; il file iCalendar è scritto senza turni\n";
+        }
+    }
+    const std::string text = YearAsIcs(year, options, shift, ExportStamp());
+    if (request.icsPath == "-") {
+        out << text;
+        out.flush();
+        return out.good() ? kExitWritten : kExitNotWritten;
+    }
+    std::string error;
+    if (!WriteTextFile(request.icsPath, text, &error)) {
+        err << kProgram << "impossibile scrivere il file iCalendar " << request.icsPath << ": "
+            << error << '\n';
+        return kExitNotWritten;
+    }
+    if (!IsStandardOutput(request.icsPath)) {
+        out << request.icsPath << '\n';
+    }
+    return kExitWritten;
+}
+
 } // namespace
 
 long long CurrentYear() {
@@ -90,7 +139,18 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return kExitBadArgument;
     }
 
+    if (!request.icsPath.empty()) {
+        const std::string shiftFile =
+            request.shiftFile.empty() ? ShiftFilePath() : request.shiftFile;
+        return WriteYearIcs(request, static_cast<std::int16_t>(year), shiftFile, out, err);
+    }
+
     CalendarJobEnvironment environment;
+    {
+        StderrMessages eventsMessages(err);
+        environment.events =
+            LoadEventsFiles(EventsFiles(request), static_cast<int>(year), kItalianTimeZone);
+    }
     if (request.outputPath.empty()) {
         environment.outputFolder = TempFolderPath();
     } else {

@@ -116,8 +116,8 @@ CliParseResult ParseCliArguments(const std::vector<std::string>& args) {
             value = std::string(name.substr(2));
             name = "-o";
         }
-        if (name == "-o" || name == "--output" || name == "--turno" || name == "--printer" ||
-            name == "--months") {
+        if (name == "-o" || name == "--output" || name == "--turno" || name == "--events" ||
+            name == "--eventi" || name == "--ics" || name == "--printer" || name == "--months") {
             if (!value) {
                 if (i + 1 >= args.size()) {
                     return Failure("all'opzione " + std::string(name) + " manca il nome " +
@@ -142,6 +142,10 @@ CliParseResult ParseCliArguments(const std::vector<std::string>& args) {
             } else if (name == "--turno") {
                 request.shift = true;
                 request.shiftFile = *value;
+            } else if (name == "--events" || name == "--eventi") {
+                request.eventsFiles.push_back(*value);
+            } else if (name == "--ics") {
+                request.icsPath = *value;
             } else {
                 request.outputPath = *value;
             }
@@ -156,6 +160,10 @@ CliParseResult ParseCliArguments(const std::vector<std::string>& args) {
         }
         if (arg == "--open") {
             request.open = true;
+            continue;
+        }
+        if (arg == "--no-events") {
+            request.noEvents = true;
             continue;
         }
         if (arg == "--print") {
@@ -205,6 +213,13 @@ std::string CliHelpText() {
            "                       stampante predefinita del servizio di stampa (CUPS)\n"
            "      --printer NOME   stampa con la stampante NOME\n"
            "      --months DA-A    stampa solo i mesi da DA ad A (per esempio 1-3)\n"
+           "      --events FILE    stampa nelle righe dei giorni gli eventi del file\n"
+           "                       iCalendar FILE (.ics); si può ripetere (anche --eventi);\n"
+           "                       si usa sempre anche ~/.config/almarion/Eventi.ics\n"
+           "      --no-events      senza eventi personali, nemmeno quelli di Eventi.ics\n"
+           "      --ics FILE       invece del PDF scrive in FILE l'anno come iCalendar\n"
+           "                       (feste, lune, zodiaco e turni secondo le opzioni);\n"
+           "                       con FILE uguale a - lo scrive sullo standard output\n"
            "  -h, --help           mostra questo aiuto ed esce\n"
            "      --version        mostra la versione ed esce\n"
            "\n"

@@ -10,15 +10,19 @@
 struct CliRequest {
     enum class Action { Write, Help, Version };
     Action action = Action::Write;
-    std::optional<long long> year; // none: the current year
-    CalendarOptions options;       // the main window's start-up states unless changed
-    std::string outputPath;        // -o; "" for the temporary folder's "Almarion.pdf"
-    bool shift = false;            // --shift or --turno
-    std::string shiftFile;         // --turno FILE; "" for the usual shift file
-    bool open = false;             // --open
-    bool print = false;            // --print, or --printer NAME
-    std::string printer;           // --printer NAME; "" for the default printer
-    int firstMonth = 1;            // --months FIRST-LAST (or one month): what is printed
+    std::optional<long long> year;        // none: the current year
+    CalendarOptions options;              // the main window's start-up states unless changed
+    std::string outputPath;               // -o; "" for the temporary folder's "Almarion.pdf"
+    bool shift = false;                   // --shift or --turno
+    std::string shiftFile;                // --turno FILE; "" for the usual shift file
+    bool open = false;                    // --open
+    std::vector<std::string> eventsFiles; // --events / --eventi, in the order given
+    bool noEvents = false;                // --no-events: no events file, not even the usual
+    std::string icsPath;                  // --ics: the year as iCalendar here ("-": standard
+                                          // output) instead of the PDF
+    bool print = false;                   // --print, or --printer NAME
+    std::string printer;                  // --printer NAME; "" for the default printer
+    int firstMonth = 1;                   // --months FIRST-LAST (or one month): what is printed
     int lastMonth = 12;
 };
 

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Builds the shift-file fuzz target with clang and runs it for a bounded time on a copy of
-# the repository's corpus. Exit 77 (skipped) when no clang with libFuzzer is available.
-#   run_fuzz.sh <source folder> <work folder> [seconds]
+# Builds a fuzz target with clang and runs it for a bounded time on a copy of the
+# repository's corpus. Exit 77 (skipped) when no clang with libFuzzer is available.
+#   run_fuzz.sh <source folder> <work folder> [seconds] [target]
+# target: shift (the shift-file parser, the default) or events (the iCalendar import).
 set -euo pipefail
 
 src=$1
 work=$2
 seconds=${3:-60}
+target=${4:-shift}
 
 cxx=
 for candidate in clang++ clang++-19 clang++-18 clang++-17 clang++-16 clang++-15 clang++-14; do
@@ -32,15 +34,34 @@ if ! "$cxx" "${flags[@]}" "$probe" -o "$work/probe" >/dev/null 2>&1; then
     exit 77
 fi
 
-"$cxx" "${flags[@]}" -I"$src/calendar" -I"$src/pdf" \
-    "$src/fuzz/ShiftCycleFuzz.cpp" "$src/calendar/ShiftCycle.cpp" "$src/pdf/Windows1252.cpp" \
-    -o "$work/ShiftCycleFuzz"
+case "$target" in
+shift)
+    program=ShiftCycleFuzz
+    maxlen=4096
+    "$cxx" "${flags[@]}" -I"$src/calendar" -I"$src/pdf" \
+        "$src/fuzz/ShiftCycleFuzz.cpp" "$src/calendar/ShiftCycle.cpp" "$src/pdf/Windows1252.cpp" \
+        -o "$work/$program"
+    ;;
+events)
+    program=EventsImportFuzz
+    maxlen=16384
+    "$cxx" "${flags[@]}" -I"$src/events" -I"$src/calendar" -I"$src/pdf" -I"$src/app" \
+        "$src/fuzz/EventsImportFuzz.cpp" "$src/events/EventsImport.cpp" \
+        "$src/calendar/DayEvents.cpp" "$src/calendar/LocalTime.cpp" \
+        "$src/pdf/Windows1252.cpp" "$src/pdf/MessageHook.cpp" "$src/app/Generic.cpp" \
+        $(pkg-config --cflags --libs libical) -ldate-tz -o "$work/$program"
+    ;;
+*)
+    echo "unknown fuzz target: $target" >&2
+    exit 2
+    ;;
+esac
 
 # The fuzzer adds what it finds to the first corpus folder: a copy, never the repository.
 rm -rf "$work/corpus"
 mkdir -p "$work/corpus" "$work/artifacts"
-cp "$src/fuzz/corpus/shift/"* "$work/corpus/"
+cp "$src/fuzz/corpus/$target/"* "$work/corpus/"
 
 cd "$work"
-./ShiftCycleFuzz -max_total_time="$seconds" -max_len=4096 -timeout=10 -rss_limit_mb=2048 \
+"./$program" -max_total_time="$seconds" -max_len="$maxlen" -timeout=10 -rss_limit_mb=2048 \
     -artifact_prefix="$work/artifacts/" -print_final_stats=1 corpus

@@ -12,9 +12,12 @@ packages=(
   cups printer-driver-cups-pdf libcups2-dev
   fonts-liberation
   qpdf poppler-utils
+  libical-dev python3-icalendar calcurse
   python3 python3-dateutil python3-pil
   xvfb xauth xdotool x11-apps
   xdg-utils
+  qt6-translations-l10n
+  desktop-file-utils appstream man-db lintian dpkg-dev fakeroot file
 )
 
 missing=()

@@ -73,6 +73,13 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
+// What a screen reader says of a control that shows no text of its own (a picture, an
+// icon-only button): its name and, when given, what it does.
+inline void SetAccessibleText(QWidget* control, const char* name, const char* description = "") {
+    control->setAccessibleName(QString::fromUtf8(name));
+    control->setAccessibleDescription(QString::fromUtf8(description));
+}
+
 // A label at a position in twips, text aligned top-left unless told otherwise, with a
 // transparent background and the given text colour.
 template <typename Label = QLabel>

@@ -1,5 +1,7 @@
 #include "PreviewCalendar.h"
 
+#include "EventsImport.h"
+#include "LocalTime.h"
 #include "MessageHook.h"
 #include "YearText.h"
 
@@ -36,11 +38,14 @@ CalendarJobResult WriteCalendarCopy(const CalendarInputs& inputs, const std::str
         result.error = BadYearText();
         return result;
     }
+    CollectedMessages messages; // from here on, nothing pops up while the person chooses
     CalendarJobEnvironment environment = DefaultCalendarJobEnvironment();
     environment.outputPath = path;
     environment.launchViewer = {};
+    if (!inputs.eventsFile.empty()) {
+        environment.events = LoadEventsFiles({inputs.eventsFile}, *inputs.year, kItalianTimeZone);
+    }
     CalendarOptions options = inputs.options;
-    CollectedMessages messages;
     CalendarJobResult result = CreateCalendar(*inputs.year, options, environment);
     if (!result.written && !messages.Text().empty()) {
         result.error = messages.Text();

@@ -15,6 +15,7 @@
 struct CalendarInputs {
     std::optional<std::int16_t> year; // none: the year box holds no usable year
     CalendarOptions options;          // a copy: writing a copy never changes the window's
+    std::string eventsFile;           // the person's events printed in the day rows; "" none
 };
 
 // Writes the calendar of `inputs` into `path`, without a viewer. The job's messages are

@@ -1,7 +1,7 @@
 #pragma once
 // The window's remembered choices, in $XDG_CONFIG_HOME/almarion/almarion.conf (INI format).
-// The main window's check boxes are not among them: they start from their defaults at every
-// start.
+// Of the main window's check boxes only the events one ("StampaEventiPersonali") is kept; the
+// others start from their defaults at every start.
 
 #include <QSettings>
 #include <QString>

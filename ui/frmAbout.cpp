@@ -115,6 +115,15 @@ frmAbout::frmAbout(QWidget* owner, AddressOpener openAddress)
     cmdChiudi->setDefault(true);
     cmdChiudi->setFocus();
 
+    // Names for screen readers of the pictures and of the two links.
+    SetAccessibleText(Image3, "Icona di Almarion");
+    SetAccessibleText(Image1, "Immagine: informazioni");
+    SetAccessibleText(imgMail2, "Immagine: posta elettronica");
+    lblEmail->setAccessibleDescription(
+        QStringLiteral("Scrive un messaggio all'autore e chiude la finestra"));
+    SetAccessibleText(imgsito, "Sito di Almarion",
+                      "Apre il sito del programma e chiude la finestra");
+
     // Centred on the owner's client area (left to itself, the dialog guesses the size of the
     // window manager's frame, which is wrong where there is none).
     if (owner != nullptr) {

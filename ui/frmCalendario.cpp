@@ -1,9 +1,13 @@
 #include "frmCalendario.h"
 
 #include "Controls.h"
+#include "DayNumbering.h"
+#include "EventsImport.h"
 #include "Generic.h"
+#include "LocalTime.h"
 #include "MessageHook.h"
 #include "Pause.h"
+#include "ProgramSettings.h"
 #include "SetControlCursors.h"
 #include "ShellOpen.h"
 #include "YearText.h"
@@ -33,6 +37,7 @@ namespace {
 constexpr char kHelpPageName[] = "Turno_Guida.htm";
 constexpr char kProbeName[] = "Test.pdf";
 constexpr char kHelpFailedText[] = "Impossibile visualizzare le informazioni.";
+constexpr char kPrintEventsKey[] = "StampaEventiPersonali";
 
 const QColor kShadowGrey(128, 128, 128);
 const QColor kTitleGrey(210, 222, 230);
@@ -72,9 +77,23 @@ std::function<void(std::int16_t)> CalendarJob(ViewerLauncher launchViewer) {
     };
 }
 
+std::function<void(std::int16_t, const std::string&)>
+CalendarJobWithEvents(ViewerLauncher launchViewer) {
+    return [launchViewer](std::int16_t year, const std::string& eventsFile) {
+        CalendarJobEnvironment environment = DefaultCalendarJobEnvironment();
+        if (launchViewer) {
+            environment.launchViewer = launchViewer;
+        }
+        environment.events = LoadEventsFiles({eventsFile}, year, kItalianTimeZone);
+        CreateCalendar(year, SharedCalendarOptions(), environment);
+    };
+}
+
 MainWindowServices DefaultMainWindowServices() {
     MainWindowServices services;
     services.createCalendar = CalendarJob();
+    services.createCalendarWithEvents = CalendarJobWithEvents();
+    services.eventsFilePath = UsualEventsFilePath;
     services.findAssociatedProgram = [](const std::string& documentPath) {
         return FindAssociatedProgram(documentPath);
     };
@@ -170,6 +189,9 @@ frmCalendario::frmCalendario(MainWindowServices services, QWidget* parent)
                            &frmCalendario::chkNote_Click);
     chkTurno = MakeCheckBox("chkTurno", "Stampa turno", QRect(600, 5640, 1455, 495),
                             &frmCalendario::chkTurno_Click);
+    // In the free space right of "Stampa turno", on its line.
+    chkEventi = MakeCheckBox("chkEventi", "Stampa eventi personali", QRect(3600, 5640, 2850, 495),
+                             &frmCalendario::chkEventi_Click);
 
     // One tick beside each option, in the order of the pictures' indexes.
     const std::array<int, 7> tickTops = {3600, 3960, 4320, 5400, 5040, 4680, 5760};
@@ -214,16 +236,39 @@ frmCalendario::frmCalendario(MainWindowServices services, QWidget* parent)
     connect(Image3, &QToolButton::clicked, this, &frmCalendario::Image3_Click);
 
     // The tab order of the design: the focusable controls by their tab index.
-    // The preview button comes after them.
-    const std::array<QWidget*, 15> tabOrder = {
-        cmdCrea,          chkTesto3D,      chkPrintColor,   cboAnno,           chkProgressivi,
-        chkPrintMese_P_S, optTextColor[0], optTextColor[1], chkNote,           chkZodiaco,
-        chkFasiSoleLuna,  cmdInfo,         chkTurno,        cmdHelpPrintTurno, Image3};
+    // The events check box and the preview button come after them.
+    const std::array<QWidget*, 16> tabOrder = {
+        cmdCrea,        chkTesto3D,        chkPrintColor,   cboAnno,
+        chkProgressivi, chkPrintMese_P_S,  optTextColor[0], optTextColor[1],
+        chkNote,        chkZodiaco,        chkFasiSoleLuna, cmdInfo,
+        chkTurno,       cmdHelpPrintTurno, chkEventi,       Image3};
     for (std::size_t i = 1; i < tabOrder.size(); ++i) {
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
     }
     cmdCrea->setFocus();
     WatchCalendarInputs();
+
+    // Names for screen readers: the year box is announced with its label (the buddy gives
+    // the label relation), the pictures and the two icon-only buttons are named here.
+    Label1->setBuddy(cboAnno);
+    cboAnno->setAccessibleDescription(
+        QStringLiteral("L'anno del calendario, da %1 a %2: si sceglie dall'elenco o si scrive")
+            .arg(kFirstUsableYear)
+            .arg(kLastUsableYear));
+    SetAccessibleText(cmdHelpPrintTurno, "Guida",
+                      "Apre la guida all'utilizzo del programma e al file del turno");
+    SetAccessibleText(cmdInfo, "Informazioni", "Mostra le informazioni sul programma");
+    SetAccessibleText(Image1, "Logo di Almarion");
+    SetAccessibleText(Image2, "Immagine: calendari");
+    SetAccessibleText(Image5, "Immagine: tavolozza dei colori");
+    SetAccessibleText(Image6, "Immagine: documento PDF");
+    SetAccessibleText(Image3, "Immagine: stampante");
+    for (QLabel* tick : imgSpunta) {
+        SetAccessibleText(tick, "Segno di spunta");
+    }
+    for (QLabel* tick : imgOk) {
+        SetAccessibleText(tick, "Segno di spunta");
+    }
 
     // Centred on the screen at first display.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -254,6 +299,7 @@ CalendarInputs frmCalendario::CurrentCalendarInputs() const {
     CalendarInputs inputs;
     inputs.year = YearFromText(cboAnno->currentText().toStdString());
     inputs.options = SharedCalendarOptions();
+    inputs.eventsFile = PrintedEventsFile();
     return inputs;
 }
 
@@ -311,10 +357,46 @@ void frmCalendario::Form_Load() {
         imgSpunta[6]->setPixmap(imgOk[1]->pixmap());
     }
 
+    LoadEventsChoice();
+
     show();
     QCoreApplication::processEvents();
 
     PdfViewerName_ = FindPdfViewer();
+}
+
+// The events check box shows whether the usual events file exists; its state is the one
+// the person chose last time (on when never chosen).
+void frmCalendario::LoadEventsChoice() {
+    EventsFile_ = services_.eventsFilePath ? services_.eventsFilePath() : std::string{};
+    if (EventsFile_.empty()) {
+        chkEventi->setChecked(false);
+        chkEventi->setEnabled(false);
+        const std::string folder = ConfigFolderPath();
+        chkEventi->setToolTip(
+            QStringLiteral("Nessun file Eventi.ics in %1")
+                .arg(QString::fromStdString(folder.empty() ? "~/.config/almarion/" : folder)));
+        return;
+    }
+    bool print = true;
+    if (const auto settings = OpenProgramSettings()) {
+        print = settings->value(QString::fromLatin1(kPrintEventsKey), true).toBool();
+    }
+    chkEventi->setEnabled(true);
+    chkEventi->setChecked(print);
+    chkEventi->setToolTip(
+        QStringLiteral("Stampa gli eventi del file %1").arg(QString::fromStdString(EventsFile_)));
+}
+
+std::string frmCalendario::PrintedEventsFile() const {
+    return chkEventi->isEnabled() && chkEventi->isChecked() ? EventsFile_ : std::string{};
+}
+
+void frmCalendario::chkEventi_Click() {
+    if (const auto settings = OpenProgramSettings()) {
+        settings->setValue(QString::fromLatin1(kPrintEventsKey), chkEventi->isChecked());
+        settings->sync();
+    }
 }
 
 void frmCalendario::ResetTickImages() {
@@ -394,7 +476,12 @@ void frmCalendario::cmdCrea_Click() {
         year = CurrentCalendarInputs().year;
         if (year) {
             try {
-                services_.createCalendar(*year);
+                const std::string eventsFile = PrintedEventsFile();
+                if (!eventsFile.empty() && services_.createCalendarWithEvents) {
+                    services_.createCalendarWithEvents(*year, eventsFile);
+                } else {
+                    services_.createCalendar(*year);
+                }
             } catch (const std::exception& error) {
                 // The job reports its own failures; this only keeps an unforeseen one from
                 // ending the program.

@@ -32,7 +32,10 @@ struct MainWindowServices {
     std::function<void(const std::string& name)> killProcessByName;
     std::function<bool(const std::string& target, std::string* error)> openWithDefaultHandler;
     std::function<void(int seconds, bool keepAlive)> pause;
-    std::function<std::string()> shiftFilePath; // "" when there is no shift file
+    std::function<std::string()> shiftFilePath;  // "" when there is no shift file
+    std::function<std::string()> eventsFilePath; // "" when there is no events file
+    // The calendar job with the person's events of `eventsFile` in the day rows.
+    std::function<void(std::int16_t year, const std::string& eventsFile)> createCalendarWithEvents;
     // The preview window's services, given the window's inputs; empty: the program's own.
     std::function<PreviewServices(std::function<CalendarInputs()> inputs)> previewServices;
 };
@@ -40,6 +43,11 @@ struct MainWindowServices {
 // The calendar job on the shared options and the program's folders; `launchViewer`, when
 // given, replaces the program's way of opening the finished file.
 std::function<void(std::int16_t year)> CalendarJob(ViewerLauncher launchViewer = {});
+
+// The same job with the events of an iCalendar file; a file that cannot be used is told to
+// the person and the calendar is made without its events.
+std::function<void(std::int16_t year, const std::string& eventsFile)>
+CalendarJobWithEvents(ViewerLauncher launchViewer = {});
 
 MainWindowServices DefaultMainWindowServices();
 
@@ -54,6 +62,8 @@ public:
     void Form_Load();
 
     const std::string& PdfViewerName() const { return PdfViewerName_; }
+    // The events file the calendars take their events from; "" when none is printed.
+    std::string PrintedEventsFile() const;
     std::int32_t SavedTextColor() const { return SavedTextColor_; }
 
     // The event handlers, named after control and event.
@@ -65,6 +75,7 @@ public:
     void chkTesto3D_Click();
     void chkTurno_Click();
     void chkZodiaco_Click();
+    void chkEventi_Click();
     void optTextColor_Click(int index);
     void cmdCrea_Click();
     void cmdInfo_Click();
@@ -90,6 +101,7 @@ private:
     std::string FindPdfViewer();
     void ShowShiftHelp();
     void WatchCalendarInputs();
+    void LoadEventsChoice();
     QCheckBox* MakeCheckBox(const char* name, const char* caption, const QRect& twips,
                             void (frmCalendario::*handler)());
 
@@ -97,6 +109,7 @@ private:
     std::string PdfViewerName_;
     std::int32_t SavedTextColor_ = 0;
     frmAnteprima* Preview_ = nullptr; // made on first use, a child of this window
+    std::string EventsFile_;          // the usual events file found at start-up; "" none
 
     QLabel* Image1 = nullptr;
     std::array<OffsetLabel*, 2> lblTitolo{};
@@ -116,6 +129,7 @@ private:
     QCheckBox* chkFasiSoleLuna = nullptr;
     QCheckBox* chkNote = nullptr;
     QCheckBox* chkTurno = nullptr;
+    QCheckBox* chkEventi = nullptr;
     std::array<QLabel*, 7> imgSpunta{};
     std::array<QLabel*, 2> imgOk{};
     QLabel* Image6 = nullptr;

@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""Draws the pictures of Almarion's windows into resources/images/.
+"""Draws the pictures of Almarion's windows into resources/images/ and the program's icon for
+the desktop's theme into resources/icons/hicolor/ (PNGs of every theme size and an SVG).
 
 Every picture is drawn here from simple shapes, so the artwork is the program's own and can
 be redrawn at will:  python3 resources/tools/draw_artwork.py  (needs Debian's python3-pil and
@@ -12,6 +13,9 @@ from pathlib import Path
 from PIL import Image, ImageDraw, ImageFont
 
 OUT = Path(__file__).resolve().parent.parent / "images"
+ICONS = Path(__file__).resolve().parent.parent / "icons" / "hicolor"
+APP_ID = "org.example.Almarion"
+ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
 FONTS = Path("/usr/share/fonts/truetype/liberation")
 SCALE = 8
 
@@ -63,6 +67,44 @@ class Canvas:
         small.save(OUT / name, optimize=True)
 
 
+class SvgCanvas:
+    """The same drawing calls as Canvas, written as SVG shapes in a w x h view box."""
+
+    def __init__(self, w, h):
+        self.w, self.h = w, h
+        self.shapes = []
+
+    @staticmethod
+    def _paint(fill, outline, width):
+        def colour(c):
+            return "#%02x%02x%02x" % c[:3]
+        paint = 'fill="%s"' % (colour(fill) if fill else "none")
+        if outline:
+            paint += ' stroke="%s" stroke-width="%.3f"' % (colour(outline), width)
+        return paint
+
+    def rect(self, box, fill=None, outline=None, width=1.0, radius=0.0):
+        # Canvas draws outlines inside the box; an SVG stroke is centred on the edge.
+        inset = width / 2 if outline else 0.0
+        x0, y0, x1, y1 = box[0] + inset, box[1] + inset, box[2] - inset, box[3] - inset
+        self.shapes.append('<rect x="%.3f" y="%.3f" width="%.3f" height="%.3f" rx="%.3f" %s/>' % (
+            x0, y0, x1 - x0, y1 - y0, max(0.0, radius - inset), self._paint(fill, outline, width)))
+
+    def ellipse(self, box, fill=None, outline=None, width=1.0):
+        inset = width / 2 if outline else 0.0
+        x0, y0, x1, y1 = box[0] + inset, box[1] + inset, box[2] - inset, box[3] - inset
+        self.shapes.append('<ellipse cx="%.3f" cy="%.3f" rx="%.3f" ry="%.3f" %s/>' % (
+            (x0 + x1) / 2, (y0 + y1) / 2, (x1 - x0) / 2, (y1 - y0) / 2,
+            self._paint(fill, outline, width)))
+
+    def save(self, path):
+        path.parent.mkdir(parents=True, exist_ok=True)
+        path.write_text('<?xml version="1.0" encoding="UTF-8"?>\n'
+                        '<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" '
+                        'viewBox="0 0 %d %d">\n  %s\n</svg>\n'
+                        % (self.w, self.h, self.w, self.h, "\n  ".join(self.shapes)))
+
+
 def calendar_page(c, x0, y0, x1, y1, rows, cols, moon=True, hole=True, line=1.0):
     """A wall-calendar page: blue heading with a crescent moon, a grid of days, one red."""
     w, h = x1 - x0, y1 - y0
@@ -100,6 +142,22 @@ def program_icon(size, name):
     calendar_page(c, 5 * u, 5 * u, 59 * u, 60 * u, rows=3 if size >= 48 else 2,
                   cols=5 if size >= 48 else 4, line=max(1.0, 1.6 * u))
     c.save(name)
+
+
+def theme_icons():
+    """The program's icon in the desktop's hicolor theme: one PNG per size and the SVG."""
+    for size in ICON_SIZES:
+        folder = ICONS / ("%dx%d" % (size, size)) / "apps"
+        folder.mkdir(parents=True, exist_ok=True)
+        c = Canvas(size, size)
+        u = size / 64
+        calendar_page(c, 5 * u, 5 * u, 59 * u, 60 * u, rows=3 if size >= 48 else 2,
+                      cols=5 if size >= 48 else 4, line=max(1.0, 1.6 * u))
+        c.image.resize((size, size), Image.LANCZOS).save(folder / (APP_ID + ".png"),
+                                                          optimize=True)
+    svg = SvgCanvas(64, 64)
+    calendar_page(svg, 5, 5, 59, 60, rows=3, cols=5, line=1.6)
+    svg.save(ICONS / "scalable" / "apps" / (APP_ID + ".svg"))
 
 
 def logo():
@@ -288,6 +346,7 @@ def main():
     OUT.mkdir(parents=True, exist_ok=True)
     program_icon(64, "almarion.png")
     program_icon(32, "almarion32.png")
+    theme_icons()
     logo()
     small_calendars()
     palette()

@@ -1,0 +1,93 @@
+// A whole calendar with the person's own events: reading an iCalendar file of 1,000 or
+// 100,000 events and writing the year, beside the same calendar without an events file.
+//
+//   build/bench/almarion_bench --benchmark_filter=Events
+
+#include "EventsImport.h"
+#include "LocalTime.h"
+#include "Vazozodora.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path EventsBenchFolder() {
+    const char* tmp = std::getenv("TMPDIR");
+    const fs::path folder =
+        fs::path(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") / "almarion-bench-events";
+    fs::create_directories(folder);
+    return folder;
+}
+
+// `count` events of 2008: one in ten a yearly birthday from 1970, the others timed in UTC.
+void WriteEventsFile(const fs::path& file, long count) {
+    std::ofstream out(file, std::ios::binary);
+    out << "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//bench//bench//IT\r\n";
+    char event[256];
+    for (long i = 0; i < count; ++i) {
+        if (i % 10 == 0) {
+            std::snprintf(event, sizeof event,
+                          "BEGIN:VEVENT\r\nUID:b%ld\r\nDTSTART;VALUE=DATE:1970%02ld%02ld\r\n"
+                          "RRULE:FREQ=YEARLY\r\nSUMMARY:Compleanno %ld\r\nEND:VEVENT\r\n",
+                          i, i % 12 + 1, i % 28 + 1, i);
+        } else {
+            std::snprintf(event, sizeof event,
+                          "BEGIN:VEVENT\r\nUID:e%ld\r\nDTSTART:2008%02ld%02ldT%02ld%02ld00Z\r\n"
+                          "DTEND:2008%02ld%02ldT%02ld%02ld00Z\r\nSUMMARY:Appuntamento %ld\r\n"
+                          "END:VEVENT\r\n",
+                          i, i % 12 + 1, i % 28 + 1, i % 23, i % 60, i % 12 + 1, i % 28 + 1,
+                          i % 23 + 1, i % 60, i);
+        }
+        out << event;
+    }
+    out << "END:VCALENDAR\r\n";
+}
+
+CalendarOptions EveryOption() {
+    CalendarOptions o;
+    o.chkFasiSoleLuna = o.chkNote = o.chkPrintColor = o.chkPrintMese_P_S = true;
+    o.chkProgressivi = o.chkTesto3D = o.chkTurno = o.chkZodiaco = true;
+    o.TextColor = kBlueTextColor;
+    return o;
+}
+
+// Argument: the number of events in the file; 0 runs the calendar without an events file.
+void BM_CalendarWithEventsFile(benchmark::State& state) {
+    const long count = state.range(0);
+    const fs::path folder = EventsBenchFolder();
+    std::ofstream(folder / "Turno.txt") << "5;M;P;P;S;R;M;M;S;P;S;D;M;M;P;P;R;D;D;D;D;D;S;R;";
+    const fs::path events = folder / "Eventi.ics";
+    WriteEventsFile(events, count);
+    bool written = true;
+    for (auto _ : state) {
+        CalendarJobEnvironment environment;
+        environment.outputFolder = folder.string() + "/";
+        environment.shiftFile = (folder / "Turno.txt").string();
+        if (count > 0) {
+            environment.events = LoadEventsFiles({events.string()}, 2008, kItalianTimeZone);
+        }
+        CalendarOptions options = EveryOption();
+        written = written && CreateCalendar(2008, options, environment).written;
+    }
+    if (!written) {
+        state.SkipWithError("the calendar was not written");
+    }
+    state.counters["events"] = static_cast<double>(count);
+    fs::remove_all(folder);
+}
+BENCHMARK(BM_CalendarWithEventsFile)
+    ->Arg(0)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+} // namespace

@@ -1,0 +1,512 @@
+#include "EventsImport.h"
+
+#include "Generic.h"
+#include "IcalOwned.h"
+#include "LocalTime.h"
+#include "MessageHook.h"
+#include "Windows1252.h"
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <unordered_map>
+
+namespace chr = std::chrono;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A multi-day event is shown on this many days at most.
+constexpr int kMaxEventDays = 366;
+
+// A local date and, for timed values, the local time of day.
+struct LocalStamp {
+    chr::local_seconds at;
+    bool allDay = false;
+};
+
+chr::sys_days DaysOf(const icaltimetype& t) {
+    return chr::sys_days{chr::year{t.year} / chr::month{static_cast<unsigned>(t.month)} /
+                         chr::day{static_cast<unsigned>(t.day)}};
+}
+
+bool IsPlausible(const icaltimetype& t) {
+    return !icaltime_is_null_time(t) && icaltime_is_valid_time(t) && t.year >= 1 &&
+           t.year <= 9999 && t.month >= 1 && t.month <= 12 && t.day >= 1 && t.day <= 31 &&
+           t.hour >= 0 && t.hour < 24 && t.minute >= 0 && t.minute < 60 && t.second >= 0 &&
+           t.second <= 60;
+}
+
+// What one file's reading collects besides the events.
+struct ReadState {
+    int year = 0;
+    std::string zone;
+    long steps = 0;
+    int unreadable = 0;
+    bool stepsExhausted = false;
+    std::vector<std::string> unknownZones;
+    DayEventList events;
+    // Offsets of the calendar's zone by universal hour: zones change offset on whole hours
+    // (or half hours, which a lookup per hour start would miss, hence the minute check).
+    std::unordered_map<long long, chr::seconds> offsets;
+};
+
+chr::seconds OffsetAt(chr::sys_seconds instant, ReadState& state) {
+    const long long hour = chr::floor<chr::hours>(instant).time_since_epoch().count();
+    const auto found = state.offsets.find(hour);
+    if (found != state.offsets.end()) {
+        return found->second;
+    }
+    const chr::sys_seconds hourStart{chr::hours{hour}};
+    const std::optional<LocalTimeInfo> atStart = LocalTimeAt(state.zone, hourStart);
+    const std::optional<LocalTimeInfo> atEnd =
+        LocalTimeAt(state.zone, hourStart + chr::minutes{59} + chr::seconds{59});
+    if (!atStart || !atEnd) {
+        return chr::seconds{0};
+    }
+    if (atStart->offset != atEnd->offset) {
+        // A change inside the hour: not kept, asked again for this instant.
+        const std::optional<LocalTimeInfo> exact = LocalTimeAt(state.zone, instant);
+        return exact ? exact->offset : chr::seconds{0};
+    }
+    state.offsets.emplace(hour, atStart->offset);
+    return atStart->offset;
+}
+
+// The wall-clock value of `t` in the calendar's zone. Floating times (and times of a zone
+// the file names but does not describe) are taken as they are.
+std::optional<LocalStamp> ToLocal(const icaltimetype& t, ReadState& state) {
+    if (!IsPlausible(t)) {
+        return std::nullopt;
+    }
+    const chr::local_seconds wall{chr::local_days{DaysOf(t).time_since_epoch()} +
+                                  chr::hours{t.hour} + chr::minutes{t.minute} +
+                                  chr::seconds{t.second}};
+    if (t.is_date) {
+        return LocalStamp{wall, true};
+    }
+    const icaltimezone* zone = icaltime_is_utc(t) ? icaltimezone_get_utc_timezone() : t.zone;
+    if (zone == nullptr) {
+        return LocalStamp{wall, false};
+    }
+    const time_t utc = icaltime_as_timet_with_zone(t, zone);
+    const chr::sys_seconds instant{chr::seconds{utc}};
+    return LocalStamp{chr::local_seconds{instant.time_since_epoch() + OffsetAt(instant, state)},
+                      false};
+}
+
+// `bytes` with every byte that does not belong to a well-formed UTF-8 sequence read as
+// Windows-1252 (files written by older programs), the well-formed sequences kept.
+std::string RepairedUtf8(std::string_view bytes) {
+    std::string text;
+    for (std::size_t i = 0; i < bytes.size();) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        const std::size_t length = lead < 0x80   ? 1
+                                   : lead < 0xC2 ? 0
+                                   : lead < 0xE0 ? 2
+                                   : lead < 0xF0 ? 3
+                                   : lead < 0xF5 ? 4
+                                                 : 0;
+        if (length > 0 && i + length <= bytes.size() && IsValidUtf8(bytes.substr(i, length))) {
+            text.append(bytes.substr(i, length));
+            i += length;
+        } else {
+            text += Windows1252ToUtf8(bytes.substr(i, 1));
+            ++i;
+        }
+    }
+    return text;
+}
+
+// Text of a SUMMARY as one printable line: controls become blanks, runs of blanks one
+// blank, bytes that are not UTF-8 are read as Windows-1252.
+std::string OneLine(const char* summary) {
+    std::string text = summary ? summary : "";
+    if (!IsValidUtf8(text)) {
+        text = RepairedUtf8(text);
+    }
+    std::string line;
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        const bool blank = u < 0x20 || u == 0x7F || c == ' ';
+        if (blank) {
+            if (!line.empty() && line.back() != ' ') {
+                line += ' ';
+            }
+        } else {
+            line += c;
+        }
+    }
+    if (!line.empty() && line.back() == ' ') {
+        line.pop_back();
+    }
+    // C1 controls (U+0080 .. U+009F) print as nothing useful.
+    std::string clean;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (static_cast<unsigned char>(line[i]) == 0xC2 && i + 1 < line.size() &&
+            static_cast<unsigned char>(line[i + 1]) >= 0x80 &&
+            static_cast<unsigned char>(line[i + 1]) <= 0x9F) {
+            ++i;
+            continue;
+        }
+        clean += line[i];
+    }
+    return clean.empty() ? "Evento" : clean;
+}
+
+// True when `a` and `b` name the same start: dates by date, times by instant when both
+// carry a zone, else by their wall-clock fields.
+bool SameStart(const icaltimetype& a, const icaltimetype& b) {
+    if (a.is_date || b.is_date) {
+        return a.year == b.year && a.month == b.month && a.day == b.day;
+    }
+    const icaltimezone* za = icaltime_is_utc(a) ? icaltimezone_get_utc_timezone() : a.zone;
+    const icaltimezone* zb = icaltime_is_utc(b) ? icaltimezone_get_utc_timezone() : b.zone;
+    if (za != nullptr && zb != nullptr) {
+        return icaltime_as_timet_with_zone(a, za) == icaltime_as_timet_with_zone(b, zb);
+    }
+    return a.year == b.year && a.month == b.month && a.day == b.day && a.hour == b.hour &&
+           a.minute == b.minute && a.second == b.second;
+}
+
+// Puts one occurrence, starting at `start` and lasting `length`, on each of its days that
+// falls in the year.
+void AddOccurrence(const LocalStamp& start, chr::seconds length, const std::string& text,
+                   ReadState& state) {
+    const chr::local_days firstDay = chr::floor<chr::days>(start.at);
+    chr::local_days lastDay = firstDay;
+    if (start.allDay) {
+        const auto days = chr::duration_cast<chr::days>(length).count();
+        lastDay = firstDay + chr::days{std::clamp<long long>(days, 1, kMaxEventDays) - 1};
+    } else if (length > chr::seconds{0}) {
+        // An end at midnight ends the day before.
+        const chr::local_seconds end = start.at + length - chr::seconds{1};
+        lastDay = std::min(chr::floor<chr::days>(end), firstDay + chr::days{kMaxEventDays - 1});
+    }
+    const chr::local_days yearFirst{chr::year{state.year} / 1 / 1};
+    const chr::local_days yearLast{chr::year{state.year} / 12 / 31};
+    for (chr::local_days d = std::max(firstDay, yearFirst); d <= std::min(lastDay, yearLast);
+         d += chr::days{1}) {
+        DayEvent event;
+        event.day = chr::year_month_day{chr::sys_days{d.time_since_epoch()}};
+        if (!start.allDay && d == firstDay) {
+            event.start = chr::duration_cast<chr::minutes>(start.at - firstDay);
+        }
+        event.text = text;
+        state.events.push_back(std::move(event));
+    }
+}
+
+// The zone named by the TZID of DTSTART when libical could not resolve it.
+void NoteUnknownZone(icalcomponent* event, const icaltimetype& start, ReadState& state) {
+    if (start.is_date || icaltime_is_utc(start) || start.zone != nullptr) {
+        return;
+    }
+    icalproperty* property = icalcomponent_get_first_property(event, ICAL_DTSTART_PROPERTY);
+    icalparameter* tzid =
+        property ? icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER) : nullptr;
+    const char* name = tzid ? icalparameter_get_tzid(tzid) : nullptr;
+    if (name != nullptr && state.unknownZones.size() < 3 &&
+        std::find(state.unknownZones.begin(), state.unknownZones.end(), name) ==
+            state.unknownZones.end()) {
+        state.unknownZones.emplace_back(OneLine(name));
+    }
+}
+
+using OverrideMap = std::map<std::string, std::vector<icaltimetype>>;
+
+// One VEVENT: its start, its repetitions inside the year, minus exceptions and overridden
+// occurrences.
+void ExpandEvent(icalcomponent* event, const OverrideMap& overrides, bool isOverride,
+                 ReadState& state) {
+    if (icalcomponent_get_status(event) == ICAL_STATUS_CANCELLED) {
+        return;
+    }
+    const icaltimetype start = icalcomponent_get_dtstart(event);
+    const std::optional<LocalStamp> localStart = ToLocal(start, state);
+    if (!localStart) {
+        ++state.unreadable;
+        return;
+    }
+    NoteUnknownZone(event, start, state);
+
+    chr::seconds length{start.is_date ? 86400 : 0};
+    const icaltimetype end = icalcomponent_get_dtend(event);
+    if (IsPlausible(end)) {
+        if (start.is_date) {
+            length = chr::days{(DaysOf(end) - DaysOf(start)).count()};
+        } else if (const auto localEnd = ToLocal(end, state)) {
+            length = localEnd->at - localStart->at;
+        }
+    }
+    // An end before the start counts as none; a longer span than the calendar shows is cut.
+    length = std::clamp(length, chr::seconds{0}, chr::seconds{chr::days{kMaxEventDays}});
+    const std::string text = OneLine(icalcomponent_get_summary(event));
+
+    const char* uid = icalcomponent_get_uid(event);
+    const auto overridden = isOverride || uid == nullptr ? overrides.end() : overrides.find(uid);
+    std::vector<icaltimetype> excluded;
+    if (overridden != overrides.end()) {
+        excluded = overridden->second;
+    }
+    for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_EXDATE_PROPERTY); p;
+         p = icalcomponent_get_next_property(event, ICAL_EXDATE_PROPERTY)) {
+        excluded.push_back(icalproperty_get_exdate(p));
+    }
+    const auto add = [&](icaltimetype occurrence) {
+        if (!icaltime_is_utc(occurrence) && !occurrence.is_date) {
+            occurrence.zone = start.zone;
+        }
+        for (const icaltimetype& x : excluded) {
+            if (SameStart(occurrence, x)) {
+                return;
+            }
+        }
+        if (const auto local = ToLocal(occurrence, state)) {
+            AddOccurrence(*local, length, text, state);
+        }
+    };
+
+    // The year, widened by the event's length and by a day for the zones, in the start's own
+    // terms: occurrences starting before it cannot reach the year.
+    const auto margin = chr::ceil<chr::days>(length) + chr::days{1};
+    const chr::year_month_day from{chr::sys_days{chr::year{state.year} / 1 / 1} - margin};
+    icaltimetype windowStart = start;
+    windowStart.year = static_cast<int>(from.year());
+    windowStart.month = static_cast<int>(static_cast<unsigned>(from.month()));
+    windowStart.day = static_cast<int>(static_cast<unsigned>(from.day()));
+    windowStart.hour = windowStart.minute = windowStart.second = 0;
+    icaltimetype windowEnd = windowStart;
+    windowEnd.year = state.year + 1;
+    windowEnd.month = 1;
+    windowEnd.day = 2;
+
+    icalproperty* rrule =
+        isOverride ? nullptr : icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY);
+    icalproperty* rdate =
+        isOverride ? nullptr : icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY);
+    if (rrule == nullptr) {
+        add(start);
+    } else {
+        const icalrecurrencetype rule = icalproperty_get_rrule(rrule);
+        IcalRecurIteratorPtr iterator{icalrecur_iterator_new(rule, start)};
+        if (iterator && rule.count == 0 && icaltime_compare(start, windowStart) < 0) {
+            icalrecur_iterator_set_start(iterator.get(), windowStart);
+        }
+        while (iterator) {
+            if (++state.steps > kMaxRepetitionSteps) {
+                state.stepsExhausted = true;
+                break;
+            }
+            const icaltimetype next = icalrecur_iterator_next(iterator.get());
+            if (icaltime_is_null_time(next) || icaltime_compare(next, windowEnd) > 0) {
+                break;
+            }
+            if (icaltime_compare(next, windowStart) >= 0) {
+                add(next);
+            }
+        }
+    }
+    for (icalproperty* p = rdate; p;
+         p = icalcomponent_get_next_property(event, ICAL_RDATE_PROPERTY)) {
+        if (++state.steps > kMaxRepetitionSteps) {
+            state.stepsExhausted = true;
+            break;
+        }
+        const icaldatetimeperiodtype value = icalproperty_get_rdate(p);
+        add(icaltime_is_null_time(value.time) ? value.period.start : value.time);
+    }
+}
+
+void ReadCalendar(icalcomponent* calendar, ReadState& state) {
+    OverrideMap overrides;
+    for (icalcomponent* e = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT); e;
+         e = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
+        const char* uid = icalcomponent_get_uid(e);
+        if (uid != nullptr &&
+            icalcomponent_get_first_property(e, ICAL_RECURRENCEID_PROPERTY) != nullptr) {
+            overrides[uid].push_back(icalcomponent_get_recurrenceid(e));
+        }
+    }
+    for (icalcomponent* e = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT); e;
+         e = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
+        const bool isOverride =
+            icalcomponent_get_first_property(e, ICAL_RECURRENCEID_PROPERTY) != nullptr;
+        ExpandEvent(e, overrides, isOverride, state);
+    }
+}
+
+// True when the text ends with END:VCALENDAR (any case), blanks after it allowed.
+bool EndsWithCalendarEnd(std::string_view text) {
+    const auto last = text.find_last_not_of(" \t\r\n");
+    if (last == std::string_view::npos) {
+        return false;
+    }
+    constexpr std::string_view kEnd = "END:VCALENDAR";
+    if (last + 1 < kEnd.size()) {
+        return false;
+    }
+    const std::string_view tail = text.substr(last + 1 - kEnd.size(), kEnd.size());
+    return std::equal(tail.begin(), tail.end(), kEnd.begin(), [](char a, char b) {
+        return std::toupper(static_cast<unsigned char>(a)) == b;
+    });
+}
+
+std::string Plural(int n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+EventsReadResult Refused(std::string why) {
+    EventsReadResult result;
+    result.problem = std::move(why);
+    return result;
+}
+
+} // namespace
+
+EventsReadResult ParseEventsText(std::string_view text, int year, const std::string& zone) {
+    try {
+        if (text.starts_with("\xEF\xBB\xBF")) {
+            text.remove_prefix(3);
+        }
+        if (text.find('\0') != std::string_view::npos) {
+            return Refused("non è un file iCalendar (contiene dati binari)");
+        }
+        if (!EndsWithCalendarEnd(text)) {
+            return Refused(text.find("BEGIN:VCALENDAR") == std::string_view::npos
+                               ? "non è un file iCalendar (manca BEGIN:VCALENDAR)"
+                               : "il file è incompleto (manca END:VCALENDAR)");
+        }
+        icalerror_set_errors_are_fatal(0);
+        const std::string owned(text);
+        IcalComponentPtr root{icalparser_parse_string(owned.c_str())};
+        icalerror_clear_errno();
+        if (!root) {
+            return Refused("non è un file iCalendar leggibile");
+        }
+        std::vector<icalcomponent*> calendars;
+        if (icalcomponent_isa(root.get()) == ICAL_VCALENDAR_COMPONENT) {
+            calendars.push_back(root.get());
+        } else {
+            for (icalcomponent* c =
+                     icalcomponent_get_first_component(root.get(), ICAL_VCALENDAR_COMPONENT);
+                 c; c = icalcomponent_get_next_component(root.get(), ICAL_VCALENDAR_COMPONENT)) {
+                calendars.push_back(c);
+            }
+        }
+        if (calendars.empty()) {
+            return Refused("non è un file iCalendar (nessun VCALENDAR)");
+        }
+
+        ReadState state;
+        state.year = year;
+        state.zone = zone;
+        for (icalcomponent* calendar : calendars) {
+            ReadCalendar(calendar, state);
+        }
+
+        EventsReadResult result;
+        result.used = true;
+        SortDayEvents(state.events);
+        result.events = std::move(state.events);
+        std::vector<std::string> notes;
+        if (state.unreadable > 0) {
+            notes.push_back(Plural(state.unreadable, "evento senza data valida è stato tralasciato",
+                                   "eventi senza data valida sono stati tralasciati"));
+        }
+        for (const std::string& name : state.unknownZones) {
+            notes.push_back("il fuso orario \"" + name +
+                            "\" è sconosciuto: i suoi orari sono presi come ora locale");
+        }
+        if (state.stepsExhausted) {
+            notes.push_back("le ripetizioni sono troppe: alcune non sono state calcolate");
+        }
+        for (std::size_t i = 0; i < notes.size(); ++i) {
+            result.problem += (i == 0 ? "" : "; ") + notes[i];
+        }
+        return result;
+    } catch (const std::exception&) {
+        return Refused("memoria insufficiente per leggerlo");
+    }
+}
+
+EventsReadResult ReadEventsFile(const std::string& path, int year, const std::string& zone) {
+    try {
+        std::error_code ec;
+        const fs::file_status status = fs::status(path, ec);
+        if (status.type() == fs::file_type::not_found) {
+            return Refused("il file non esiste");
+        }
+        if (ec) {
+            return Refused("il file non è accessibile (" + ec.message() + ")");
+        }
+        if (fs::is_directory(status)) {
+            return Refused("il percorso è una cartella");
+        }
+        if (!fs::is_regular_file(status)) {
+            return Refused("non è un file normale");
+        }
+        const std::uintmax_t size = fs::file_size(path, ec);
+        if (ec || size > kMaxEventsFileBytes) {
+            return Refused("il file è troppo grande (più di " +
+                           std::to_string(kMaxEventsFileBytes / (1024 * 1024)) + " MB)");
+        }
+        std::ifstream in(path, std::ios::binary);
+        if (!in) {
+            return Refused("il file non si può leggere (accesso negato?)");
+        }
+        std::string content;
+        content.reserve(static_cast<std::size_t>(size));
+        // A file that grows while it is read is refused at the limit.
+        char buffer[65536];
+        while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+            content.append(buffer, static_cast<std::size_t>(in.gcount()));
+            if (content.size() > kMaxEventsFileBytes) {
+                return Refused("il file è troppo grande");
+            }
+        }
+        if (in.bad()) {
+            return Refused("errore di lettura");
+        }
+        return ParseEventsText(content, year, zone);
+    } catch (const std::exception&) {
+        return Refused("il file non si può leggere");
+    }
+}
+
+DayEventList LoadEventsFiles(const std::vector<std::string>& paths, int year,
+                             const std::string& zone) {
+    DayEventList all;
+    for (const std::string& path : paths) {
+        EventsReadResult read = ReadEventsFile(path, year, zone);
+        if (!read.used) {
+            ShowMessage("Il file degli eventi " + path + " non è stato usato: " + read.problem +
+                            ". Il calendario è scritto senza i suoi eventi.",
+                        MessageIcon::Error);
+            continue;
+        }
+        if (!read.problem.empty()) {
+            ShowMessage("File degli eventi " + path + ": " + read.problem + ".",
+                        MessageIcon::Information);
+        }
+        all.insert(all.end(), std::make_move_iterator(read.events.begin()),
+                   std::make_move_iterator(read.events.end()));
+    }
+    SortDayEvents(all);
+    return all;
+}
+
+std::string UsualEventsFilePath() {
+    const std::string folder = ConfigFolderPath();
+    if (folder.empty()) {
+        return {};
+    }
+    const std::string path = folder + "Eventi.ics";
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(path, ec)) ? path : std::string{};
+}

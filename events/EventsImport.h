@@ -1,0 +1,38 @@
+#pragma once
+// The person's own dates from iCalendar files (RFC 5545): the VEVENTs of one year with their
+// repetitions (RRULE, RDATE, EXDATE, RECURRENCE-ID) expanded, placed on local dates.
+
+#include "DayEvents.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Files larger than this are refused unread.
+inline constexpr std::uintmax_t kMaxEventsFileBytes = 32 * 1024 * 1024;
+// Repetitions computed per file at most, so that any rule ends in bounded time.
+inline constexpr long kMaxRepetitionSteps = 300'000;
+
+struct EventsReadResult {
+    DayEventList events; // of the year, ordered by SortDayEvents
+    bool used = false;   // the file was read; false: none of its events are taken
+    std::string problem; // Italian, without the file's name: why it was refused or what of it
+                         // was left out; "" when nothing went wrong
+};
+
+// The events of `year` in iCalendar `text`, timed ones on their date and time in `zone` (a
+// name of the time-zone database). Never throws.
+EventsReadResult ParseEventsText(std::string_view text, int year, const std::string& zone);
+
+// The same for the file `path`: a missing, unreadable, oversized or non-regular file (a
+// folder, a pipe) gives no events and the reason. Never throws.
+EventsReadResult ReadEventsFile(const std::string& path, int year, const std::string& zone);
+
+// The events of every file in `paths` for `year`; each file's problem is told to the person
+// through the message hook, naming the file. Never throws.
+DayEventList LoadEventsFiles(const std::vector<std::string>& paths, int year,
+                             const std::string& zone);
+
+// The usual events file, "Eventi.ics" in the configuration folder; "" when there is none.
+std::string UsualEventsFilePath();

@@ -1,0 +1,23 @@
+#pragma once
+// The calendar's year as one iCalendar file (RFC 5545): holidays and named days, Easter, moon
+// phases, zodiac periods and shift entries, chosen by the same options as the PDF.
+
+#include "ShiftCycle.h"
+#include "Vazozodora.h"
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+// The iCalendar text (UTF-8, CRLF, folded lines) of `year`. The moon goes in with
+// chkFasiSoleLuna, the zodiac with chkZodiaco, the shift entries of `shift` with chkTurno;
+// holidays and named days always. Every event carries DTSTAMP `stamp`.
+std::string YearAsIcs(std::int16_t year, const CalendarOptions& options, const ShiftCycle& shift,
+                      std::chrono::sys_seconds stamp);
+
+// SOURCE_DATE_EPOCH when it holds a plain number of seconds, else the current time.
+std::chrono::sys_seconds ExportStamp();
+
+// Writes `text` to `path` through a temporary file renamed into place; false with the cause
+// (Italian) in `error`. Never throws.
+bool WriteTextFile(const std::string& path, const std::string& text, std::string* error);

@@ -1,0 +1,37 @@
+// libFuzzer target for the iCalendar import: any bytes give either a refusal with a reason
+// or events of the asked year with one-line texts and start times within the day, and never
+// a crash, a hang or an escaping exception.
+
+#include "EventsImport.h"
+#include "Windows1252.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view content(reinterpret_cast<const char*>(data), size);
+    const EventsReadResult read = ParseEventsText(content, 2026, "Europe/Rome");
+    if (!read.used) {
+        if (read.problem.empty() || !read.events.empty()) {
+            std::abort(); // a refusal says why and gives nothing
+        }
+        return 0;
+    }
+    for (const DayEvent& event : read.events) {
+        if (event.day.year() != std::chrono::year{2026} || !event.day.ok() || event.text.empty() ||
+            !IsValidUtf8(event.text)) {
+            std::abort();
+        }
+        if (event.start && (event.start->count() < 0 || event.start->count() >= 24 * 60)) {
+            std::abort();
+        }
+        for (const char c : event.text) {
+            if (static_cast<unsigned char>(c) < 0x20) {
+                std::abort();
+            }
+        }
+    }
+    return 0;
+}

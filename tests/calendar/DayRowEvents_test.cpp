@@ -1,0 +1,294 @@
+#include "CalendarTestSupport.h"
+
+#include "DayNumbering.h"
+#include "DayRowEvents.h"
+#include "Vazozodora.h"
+#include "Windows1252.h"
+#include "clsPaginor.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace calendartest;
+namespace chr = std::chrono;
+
+namespace {
+
+// A document open in centimetres with the calendar's fonts, for measuring texts.
+class Measurer {
+public:
+    explicit Measurer(const fs::path& folder) {
+        std::string path = (folder / "measure.pdf").string();
+        pdf.ScaleMode(3);
+        pdf.PaperSize(0);
+        EXPECT_TRUE(pdf.InitPDFFile(path));
+        pdf.LoadFont("Fn1", "Arial", 0);
+        pdf.LoadFont("Fn3", "Arial", 1);
+        pdf.LoadFont("Fn4", "Arial", 2);
+        pdf.BeginPage();
+    }
+    ~Measurer() {
+        pdf.EndPage();
+        pdf.ClosePDFFile();
+    }
+    float Width(const std::string& text, const std::string& font, float size, float scaling) {
+        pdf.SetTextHorizontalScaling(scaling);
+        const float width = pdf.Length(text, font, size);
+        pdf.SetTextHorizontalScaling(100);
+        return width;
+    }
+    float Events(const std::string& text) { return Width(text, "Fn1", kEventFontSize, 100); }
+    clsPaginor pdf;
+};
+
+DayEvent On(unsigned day, std::string text, std::optional<int> minutes = std::nullopt) {
+    DayEvent e{chr::year{2026} / 3 / day, std::nullopt, std::move(text)};
+    if (minutes) {
+        e.start = chr::minutes{*minutes};
+    }
+    return e;
+}
+
+struct FitCase {
+    const char* name;
+    std::vector<DayEvent> events;
+    std::function<float(Measurer&)> width;
+    std::string expected;
+};
+
+void PrintTo(const FitCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FitsDayEvents : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(FitsDayEvents, JoinsCutsAndCountsWithTheWritersWidths) {
+    TempFolder folder("fit-events");
+    Measurer m(folder.path());
+    const FitCase& c = GetParam();
+    const float width = c.width(m);
+    const std::string line = FitDayEvents(m.pdf, c.events, width);
+    EXPECT_EQ(line, c.expected);
+    EXPECT_LE(m.Events(line), width);
+}
+
+const std::vector<DayEvent> kTwo = {On(15, "Compleanno Anna"), On(15, "Dentista", 570)};
+const std::vector<DayEvent> kFour = {On(15, "Compleanno Anna"), On(15, "Dentista", 570),
+                                     On(15, "Cena", 1230), On(15, "Teatro", 1290)};
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, FitsDayEvents,
+    ::testing::Values(
+        FitCase{"AllFitJoinedWithTimes", kTwo,
+                [](Measurer& m) { return m.Events("Compleanno Anna \u00B7 9:30 Dentista"); },
+                "Compleanno Anna \u00B7 9:30 Dentista"},
+        FitCase{"LastLeftOutIsCounted", kTwo,
+                [](Measurer& m) { return m.Events("Compleanno Anna \u00B7 9:30 Dentist"); },
+                "Compleanno Anna +1"},
+        FitCase{"TwoOfFourThenCount", kFour,
+                [](Measurer& m) { return m.Events("Compleanno Anna \u00B7 9:30 Dentista +2 "); },
+                "Compleanno Anna \u00B7 9:30 Dentista +2"},
+        FitCase{"FirstCutWithEllipsis", kTwo,
+                [](Measurer& m) { return m.Events("Compleanno\u2026 +1"); }, "Compleanno\u2026 +1"},
+        FitCase{"OnlyTheCount", kFour, [](Measurer& m) { return m.Events("+4"); }, "+4"},
+        FitCase{"NothingFits", kTwo, [](Measurer& m) { return m.Events("+"); }, ""},
+        FitCase{"NoEvents", {}, [](Measurer&) { return 5.0f; }, ""},
+        FitCase{"MidnightAndEvening",
+                {On(1, "A", 0), On(1, "B", 1439)},
+                [](Measurer&) { return 5.0f; },
+                "0:00 A \u00B7 23:59 B"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- The whole page: where the events line stands among what the row draws.
+
+struct Box {
+    double left, bottom, right, top;
+    std::string what;
+};
+
+bool Overlap(const Box& a, const Box& b) {
+    return a.left < b.right && b.left < a.right && a.bottom < b.top && b.bottom < a.top;
+}
+
+// Ascent and descent of the Helvetica-metric fonts, rounded up, in units of the font size.
+constexpr double kAscent = 0.75;
+constexpr double kDescent = 0.22;
+
+struct PlacedText {
+    Box box;
+    double size = 0;
+    std::string font;
+    std::string text; // UTF-8
+};
+
+// Every text of a page with its box, from the Td position, the font and the horizontal
+// scaling in force, measured with the writer's own widths.
+std::vector<PlacedText> PlacedTexts(const std::string& stream, Measurer& m) {
+    std::vector<PlacedText> texts;
+    double scaling = 100;
+    PlacedText t;
+    double x = 0;
+    double y = 0;
+    for (const Op& op : ParseOps(stream)) {
+        if (op.op == "Tz" && !op.nums.empty()) {
+            scaling = op.nums[0];
+        } else if (op.op == "Tf" && !op.nums.empty()) {
+            t.font = op.name;
+            t.size = op.nums[0];
+        } else if (op.op == "Td" && op.nums.size() == 2) {
+            x = op.nums[0] / kPointsPerCm;
+            y = op.nums[1] / kPointsPerCm;
+        } else if (op.op == "Tj") {
+            t.text = Windows1252ToUtf8(op.text);
+            const double width =
+                m.Width(t.text, t.font, static_cast<float>(t.size), static_cast<float>(scaling));
+            const double cm = t.size / kPointsPerCm;
+            t.box = {x, y - kDescent * cm, x + width, y + kAscent * cm, t.font + " " + t.text};
+            texts.push_back(t);
+        }
+    }
+    return texts;
+}
+
+struct Layout {
+    const char* name;
+    std::int16_t year;
+    bool progressivi;
+    bool sideMonths;
+    bool color;
+    const char* shiftFile; // contents of the shift file
+};
+
+void PrintTo(const Layout& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class EventsLine : public ::testing::TestWithParam<Layout> {};
+
+// Three events on every day of the year, long enough to fill whatever room a row leaves.
+DayEventList EveryDay(std::int16_t year) {
+    DayEventList events;
+    for (chr::sys_days d{chr::year{year} / 1 / 1}; chr::year_month_day{d}.year() == chr::year{year};
+         d += chr::days{1}) {
+        events.push_back({d, std::nullopt, "Compleanno di Massimiliano Bartolomei"});
+        events.push_back({d, chr::minutes{570}, "Riunione condominiale straordinaria"});
+        events.push_back({d, chr::minutes{1260}, "Cena"});
+    }
+    return events;
+}
+
+TEST_P(EventsLine, NeverOverlapsWhatTheRowDraws) {
+    const Layout& c = GetParam();
+    TempFolder folder("events-line");
+    WriteFile(folder.path() / "Turno.txt", c.shiftFile);
+    CalendarOptions options;
+    options.chkFasiSoleLuna = options.chkNote = options.chkTesto3D = true;
+    options.chkZodiaco = options.chkTurno = true;
+    options.chkProgressivi = c.progressivi;
+    options.chkPrintMese_P_S = c.sideMonths;
+    options.chkPrintColor = c.color;
+    CalendarJobEnvironment environment;
+    environment.outputFolder = folder.Folder();
+    environment.shiftFile = (folder.path() / "Turno.txt").string();
+    environment.events = EveryDay(c.year);
+    const CalendarJobResult result = CreateCalendar(c.year, options, environment);
+    ASSERT_TRUE(result.written) << result.error;
+    ASSERT_TRUE(options.chkTurno);
+
+    const double S = c.sideMonths ? 0.0 : 1.0;
+    const double M = c.progressivi ? 0.0 : 1.45;
+    Measurer m(folder.path());
+    int lines = 0;
+    int rowsWithoutLine = 0;
+    for (const std::string& stream : PageStreams(ReadFile(result.outputPath))) {
+        const std::vector<PlacedText> texts = PlacedTexts(stream, m);
+        for (const PlacedText& event : texts) {
+            if (event.font != "Fn1" || event.size != kEventFontSize) {
+                continue;
+            }
+            ++lines;
+            EXPECT_GE(event.size, 6.0);
+            const double y = event.box.bottom + kDescent * event.size / kPointsPerCm + 0.2;
+            const bool left = event.box.left < 10.5;
+            const double x0 = left ? 2.4 - S : 10.8;
+            // What the row draws besides its texts, and the lines around it.
+            std::vector<Box> others = {
+                {x0 + 6.3 + S + M - 0.2, y + 0.5, x0 + 6.3 + S + M + 0.2, y + 0.9, "moon"},
+                {x0 - 0.1, y - 0.3, x0 + 1.1, y + 0.9, "grey box"},
+                {0, y - 0.42, 21, y - 0.38, "rule below"},
+                {0, y + 0.98, 21, y + 1.02, "rule above"},
+                {10.45, 0, 10.55, 30, "divider"},
+            };
+            if (c.sideMonths) {
+                others.push_back({left ? 0 : 19.4, 0, left ? 1.2 : 21, 30, "side column"});
+            }
+            for (const PlacedText& t : texts) {
+                if (&t != &event) {
+                    others.push_back(t.box);
+                }
+            }
+            for (const Box& other : others) {
+                EXPECT_FALSE(Overlap(event.box, other))
+                    << c.name << ": \"" << event.text << "\" at " << event.box.left << ","
+                    << event.box.bottom << " overlaps " << other.what << " at " << other.left << ","
+                    << other.bottom << ".." << other.right << "," << other.top;
+            }
+        }
+    }
+    rowsWithoutLine = static_cast<int>(DaysInYear(c.year)) - lines;
+    // Only rows with a long holiday name beside a wide shift entry leave no room.
+    EXPECT_LE(rowsWithoutLine, 8) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, EventsLine,
+    ::testing::Values(
+        Layout{"EveryOption2026", 2026, true, true, true, "1;MMMMM;WWWWWWWW;Notte a Milano;;R;"},
+        Layout{"BlackAndWhiteLeap2024", 2024, true, true, false, "3;WWWWW;M;WWWWWWWW;R;"},
+        Layout{"NoDayNumbers2027", 2027, false, true, true, "2;MMMMM;Pomeriggio lungo;R;"},
+        Layout{"NoSideMonths2038", 2038, true, false, false, "1;WWWWWWWW;;M;"},
+        Layout{"NoSideNoNumbers1600", 1600, false, false, true, "1;MMMMMMMM;WWWWW;"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// 64-bit FNV-1a of a calendar file without its creation date.
+std::uint64_t FingerPrint(std::string bytes) {
+    const auto at = bytes.find("/CreationDate (");
+    if (at != std::string::npos) {
+        bytes.erase(at, bytes.find(')', at) - at);
+    }
+    std::uint64_t hash = 1469598103934665603ULL;
+    for (const char c : bytes) {
+        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+    }
+    return hash;
+}
+
+TEST(EventsLine, WithoutEventsOfItsYearTheCalendarIsUnchanged) {
+    TempFolder folder("events-unchanged");
+    WriteFile(folder.path() / "Turno.txt", "5;M;P;P;S;R;M;M;S;P;S;D;M;M;P;P;R;D;D;D;D;D;S;R;");
+    const auto write = [&](DayEventList events, bool everything) {
+        CalendarOptions options;
+        SwitchOnStartUpOptions(options);
+        options.chkTurno = everything;
+        options.chkPrintColor = everything;
+        options.TextColor = everything ? kBlueTextColor : kBlackTextColor;
+        CalendarJobEnvironment environment;
+        environment.outputFolder = folder.Folder();
+        environment.shiftFile = (folder.path() / "Turno.txt").string();
+        environment.events = std::move(events);
+        const CalendarJobResult result = CreateCalendar(2024, options, environment);
+        EXPECT_TRUE(result.written);
+        return FingerPrint(ReadFile(result.outputPath));
+    };
+    // Fingerprints of the calendars as they were before events could be printed (the same
+    // as almarion-cli --turno Turno.txt --blue 2024, and --no-color 2024, of that time).
+    constexpr std::uint64_t kEverything = 12941294036020093634ULL;
+    constexpr std::uint64_t kBlackNoShift = 16081868730292267716ULL;
+    EXPECT_EQ(write({}, true), kEverything);
+    EXPECT_EQ(write({}, false), kBlackNoShift);
+    EXPECT_EQ(write(EveryDay(2023), true), kEverything);
+    EXPECT_EQ(write(EveryDay(2025), false), kBlackNoShift);
+}
+
+} // namespace

@@ -1,0 +1,297 @@
+#include "CalendarTestSupport.h"
+
+#include "EventsImport.h"
+#include "MessageHook.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace calendartest;
+namespace chr = std::chrono;
+
+namespace {
+
+std::string Calendar(const std::string& body) {
+    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//prova//prova//IT\r\n" + body +
+           "END:VCALENDAR\r\n";
+}
+
+std::string Event(const std::string& lines) {
+    return "BEGIN:VEVENT\r\nUID:" + std::to_string(std::hash<std::string>{}(lines)) + "\r\n" +
+           lines + "END:VEVENT\r\n";
+}
+
+// An event as "2026-03-15 9:30 text" or "2026-03-15 text", for comparisons.
+std::string Describe(const DayEvent& e) {
+    char date[16];
+    std::snprintf(date, sizeof date, "%04d-%02u-%02u", static_cast<int>(e.day.year()),
+                  static_cast<unsigned>(e.day.month()), static_cast<unsigned>(e.day.day()));
+    std::string text = date;
+    if (e.start) {
+        const auto m = e.start->count();
+        text +=
+            " " + std::to_string(m / 60) + ":" + (m % 60 < 10 ? "0" : "") + std::to_string(m % 60);
+    }
+    return text + " " + e.text;
+}
+
+std::vector<std::string> Described(const DayEventList& events) {
+    std::vector<std::string> out;
+    for (const DayEvent& e : events) {
+        out.push_back(Describe(e));
+    }
+    return out;
+}
+
+struct ImportCase {
+    const char* name;
+    std::string events; // VEVENTs (and VTIMEZONEs) of the file
+    std::vector<std::string> expected;
+    const char* zone = "Europe/Rome";
+};
+
+void PrintTo(const ImportCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ImportsEvents : public ::testing::TestWithParam<ImportCase> {};
+
+TEST_P(ImportsEvents, PlacesTheYearsOccurrencesOnLocalDays) {
+    const ImportCase& c = GetParam();
+    const EventsReadResult read = ParseEventsText(Calendar(c.events), 2026, c.zone);
+    EXPECT_TRUE(read.used) << read.problem;
+    EXPECT_EQ(read.problem, "");
+    EXPECT_EQ(Described(read.events), c.expected);
+}
+
+const std::string kNewYork = "BEGIN:VTIMEZONE\r\nTZID:New York\r\n"
+                             "BEGIN:STANDARD\r\nDTSTART:19701101T020000\r\n"
+                             "RRULE:FREQ=YEARLY;BYMONTH=11;BYDAY=1SU\r\n"
+                             "TZOFFSETFROM:-0400\r\nTZOFFSETTO:-0500\r\nEND:STANDARD\r\n"
+                             "BEGIN:DAYLIGHT\r\nDTSTART:19700308T020000\r\n"
+                             "RRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=2SU\r\n"
+                             "TZOFFSETFROM:-0500\r\nTZOFFSETTO:-0400\r\nEND:DAYLIGHT\r\n"
+                             "END:VTIMEZONE\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ImportsEvents,
+    ::testing::Values(
+        ImportCase{"YearlyBirthdayFrom1970",
+                   Event("DTSTART;VALUE=DATE:19700315\r\nRRULE:FREQ=YEARLY\r\n"
+                         "SUMMARY:Compleanno Anna\r\n"),
+                   {"2026-03-15 Compleanno Anna"}},
+        ImportCase{"UtcTimesInWinterAndSummer",
+                   Event("DTSTART:20260115T083000Z\r\nSUMMARY:Dentista\r\n") +
+                       Event("DTSTART:20260715T223000Z\r\nSUMMARY:Notte\r\n"),
+                   {"2026-01-15 9:30 Dentista", "2026-07-16 0:30 Notte"}},
+        ImportCase{"ZoneOfTheFileAfterItsSummerTimeChange",
+                   kNewYork + Event("DTSTART;TZID=New York:20260310T200000\r\nSUMMARY:Call\r\n"),
+                   {"2026-03-11 1:00 Call"}},
+        ImportCase{"AnotherCalendarZone",
+                   Event("DTSTART:20260115T083000Z\r\nSUMMARY:Dentista\r\n"),
+                   {"2026-01-15 3:30 Dentista"},
+                   "America/New_York"},
+        ImportCase{"WeeklyWithExceptionOverrideAndEndlessCount",
+                   Event("DTSTART;TZID=Europe/Rome:20261207T180000\r\n"
+                         "RRULE:FREQ=WEEKLY;COUNT=1000000000\r\n"
+                         "EXDATE;TZID=Europe/Rome:20261214T180000\r\nSUMMARY:Palestra\r\n") +
+                       "BEGIN:VEVENT\r\nUID:" +
+                       std::to_string(std::hash<std::string>{}(
+                           "DTSTART;TZID=Europe/Rome:20261207T180000\r\n"
+                           "RRULE:FREQ=WEEKLY;COUNT=1000000000\r\n"
+                           "EXDATE;TZID=Europe/Rome:20261214T180000\r\nSUMMARY:Palestra\r\n")) +
+                       "\r\nRECURRENCE-ID;TZID=Europe/Rome:20261221T180000\r\n"
+                       "DTSTART;TZID=Europe/Rome:20261222T190000\r\nSUMMARY:Spostata\r\n"
+                       "END:VEVENT\r\n",
+                   {"2026-12-07 18:00 Palestra", "2026-12-22 19:00 Spostata",
+                    "2026-12-28 18:00 Palestra"}},
+        ImportCase{"RdatesBesideTheStart",
+                   Event("DTSTART;VALUE=DATE:20260201\r\n"
+                         "RDATE;VALUE=DATE:20260301,20260401\r\nSUMMARY:Bolletta\r\n"),
+                   {"2026-02-01 Bolletta", "2026-03-01 Bolletta", "2026-04-01 Bolletta"}},
+        ImportCase{"CancelledLeftOut",
+                   Event("DTSTART;VALUE=DATE:20260201\r\nSTATUS:CANCELLED\r\nSUMMARY:No\r\n"),
+                   {}},
+        ImportCase{"MultiDayOnEachDayInsideTheYear",
+                   Event("DTSTART;VALUE=DATE:20261230\r\nDTEND;VALUE=DATE:20270103\r\n"
+                         "SUMMARY:Neve\r\n") +
+                       Event("DTSTART:20260610T210000Z\r\nDTEND:20260611T220000Z\r\n"
+                             "SUMMARY:Turno lungo\r\n") +
+                       Event("DTSTART:20260612T200000Z\r\nDTEND:20260612T220000Z\r\n"
+                             "SUMMARY:Fino a mezzanotte\r\n"),
+                   {"2026-06-10 23:00 Turno lungo", "2026-06-11 Turno lungo",
+                    "2026-06-12 22:00 Fino a mezzanotte", "2026-12-30 Neve", "2026-12-31 Neve"}},
+        ImportCase{"EscapedFoldedSummaryOnOneLine",
+                   Event("DTSTART;VALUE=DATE:20260505\r\nSUMMARY:Cena\\, vino\\; e\\nballo "
+                         "con gli\r\n  amici \xC3\xA0 Roma\r\n"),
+                   {"2026-05-05 Cena, vino; e ballo con gli amici \xC3\xA0 Roma"}},
+        ImportCase{"StrayLatinOneBytesBesideUtf8",
+                   Event("DTSTART;VALUE=DATE:20260505\r\nSUMMARY:Caff\xE8 \xE2\x82\xAC 2\r\n"),
+                   {"2026-05-05 Caff\xC3\xA8 \xE2\x82\xAC 2"}},
+        ImportCase{"OtherYearsOnly",
+                   Event("DTSTART;VALUE=DATE:20250505\r\nSUMMARY:Prima\r\n") +
+                       Event("DTSTART;VALUE=DATE:20270505\r\nSUMMARY:Dopo\r\n"),
+                   {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Bad content: the file is refused (used false) or read with a note; never a crash.
+struct BadCase {
+    const char* name;
+    std::string content;
+    bool used;
+    const char* problemPart; // part of the Italian reason
+    std::size_t events;      // kAnyNumber: as many as the repetitions computed give
+};
+
+constexpr std::size_t kAnyNumber = static_cast<std::size_t>(-1);
+
+void PrintTo(const BadCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class BadEventsText : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(BadEventsText, IsRefusedOrReadWithAReason) {
+    const BadCase& c = GetParam();
+    const EventsReadResult read = ParseEventsText(c.content, 2026, "Europe/Rome");
+    EXPECT_EQ(read.used, c.used);
+    EXPECT_NE(read.problem.find(c.problemPart), std::string::npos) << read.problem;
+    if (c.events != kAnyNumber) {
+        EXPECT_EQ(read.events.size(), c.events);
+    }
+}
+
+std::string Binary() {
+    std::string bytes = Calendar(Event("DTSTART;VALUE=DATE:20260101\r\nSUMMARY:X\r\n"));
+    bytes[30] = '\0';
+    return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Content, BadEventsText,
+    ::testing::Values(
+        BadCase{"Empty", "", false, "BEGIN:VCALENDAR", 0},
+        BadCase{"NotICalendar", "Ciao, questo non è un calendario\n", false, "iCalendar", 0},
+        BadCase{"Binary", Binary(), false, "binari", 0},
+        BadCase{"Truncated",
+                Calendar(Event("DTSTART;VALUE=DATE:20260101\r\nSUMMARY:X\r\n")).substr(0, 120),
+                false, "incompleto", 0},
+        BadCase{"EndWithoutBegin", "END:VCALENDAR\r\n", false, "iCalendar", 0},
+        BadCase{"OnlyOtherComponents", "BEGIN:VTODO\r\nSUMMARY:x\r\nEND:VTODO\r\nEND:VCALENDAR\r\n",
+                false, "iCalendar", 0},
+        BadCase{"DateOutOfRange",
+                Calendar(Event("DTSTART:99999999T999999\r\nSUMMARY:X\r\n") +
+                         Event("DTSTART;VALUE=DATE:20260101\r\nSUMMARY:Buono\r\n")),
+                true, "1 evento senza data valida", 1},
+        BadCase{"MissingStart", Calendar(Event("SUMMARY:Senza data\r\n")), true,
+                "senza data valida", 0},
+        BadCase{"UnknownZoneTakenAsLocal",
+                Calendar(Event("DTSTART;TZID=Marte/Olimpo:20260304T100000\r\nSUMMARY:M\r\n")), true,
+                "\"Marte/Olimpo\" è sconosciuto", 1},
+        BadCase{"EndlessSecondlyRuleStops",
+                Calendar(Event("DTSTART:19000101T000000Z\r\nRRULE:FREQ=SECONDLY\r\n"
+                               "SUMMARY:Tic\r\n")),
+                true, "ripetizioni sono troppe", kAnyNumber}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(EventsText, ByteOrderMarkAndBareLineFeedsAreRead) {
+    const std::string text = "\xEF\xBB\xBF"
+                             "BEGIN:VCALENDAR\nVERSION:2.0\nBEGIN:VEVENT\nUID:1\n"
+                             "DTSTART;VALUE=DATE:20260202\nSUMMARY:Con LF\nEND:VEVENT\n"
+                             "END:VCALENDAR\n";
+    const EventsReadResult read = ParseEventsText(text, 2026, "Europe/Rome");
+    EXPECT_TRUE(read.used);
+    EXPECT_EQ(Described(read.events), std::vector<std::string>{"2026-02-02 Con LF"});
+}
+
+TEST(EventsText, AHundredThousandEventsAreAllRead) {
+    std::string body;
+    for (int i = 0; i < 100000; ++i) {
+        char line[160];
+        std::snprintf(line, sizeof line,
+                      "BEGIN:VEVENT\r\nUID:e%d\r\nDTSTART:2026%02d%02dT%02d%02d00Z\r\n"
+                      "SUMMARY:Evento %d\r\nEND:VEVENT\r\n",
+                      i, i % 12 + 1, i % 28 + 1, i % 24, i % 60, i);
+        body += line;
+    }
+    const EventsReadResult read = ParseEventsText(Calendar(body), 2026, "Europe/Rome");
+    EXPECT_TRUE(read.used);
+    EXPECT_EQ(read.events.size(), 100000u);
+}
+
+// The file-level refusals, and the message that names the file.
+class EventsFiles : public ::testing::Test {
+protected:
+    EventsFiles() : folder_("events-files") {}
+    TempFolder folder_;
+};
+
+TEST_F(EventsFiles, FoldersPipesMissingAndHugeFilesAreRefused) {
+    const fs::path fifo = folder_.path() / "pipe.ics";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path huge = folder_.path() / "huge.ics";
+    WriteFile(huge, "");
+    fs::resize_file(huge, kMaxEventsFileBytes + 1);
+    const struct {
+        fs::path path;
+        const char* reason;
+    } cases[] = {
+        {folder_.path(), "cartella"},
+        {fifo, "non è un file normale"},
+        {folder_.path() / "missing.ics", "non esiste"},
+        {huge, "troppo grande"},
+    };
+    for (const auto& c : cases) {
+        const EventsReadResult read = ReadEventsFile(c.path.string(), 2026, "Europe/Rome");
+        EXPECT_FALSE(read.used) << c.path;
+        EXPECT_NE(read.problem.find(c.reason), std::string::npos) << read.problem;
+    }
+}
+
+TEST_F(EventsFiles, TenMegabytesAreRead) {
+    std::string body;
+    const std::string summary(100, 'x');
+    for (int i = 0; body.size() < 10 * 1024 * 1024; ++i) {
+        body += "BEGIN:VEVENT\r\nUID:e" + std::to_string(i) +
+                "\r\nDTSTART;VALUE=DATE:20261001\r\nSUMMARY:" + summary + "\r\nEND:VEVENT\r\n";
+    }
+    const fs::path file = folder_.path() / "big.ics";
+    WriteFile(file, Calendar(body));
+    const EventsReadResult read = ReadEventsFile(file.string(), 2026, "Europe/Rome");
+    EXPECT_TRUE(read.used) << read.problem;
+    EXPECT_GT(read.events.size(), 50000u);
+}
+
+TEST_F(EventsFiles, LoadingTellsEachBadFileByNameAndKeepsTheGoodOnes) {
+    const fs::path good = folder_.path() / "buono.ics";
+    const fs::path bad = folder_.path() / "rotto.ics";
+    WriteFile(good, Calendar(Event("DTSTART;VALUE=DATE:20260101\r\nSUMMARY:Buono\r\n")));
+    WriteFile(bad, "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\n");
+    std::vector<std::string> messages;
+    const MessageHook previous =
+        SetMessageHook([&](const std::string& text, MessageIcon) { messages.push_back(text); });
+    const DayEventList events = LoadEventsFiles({bad.string(), good.string()}, 2026, "Europe/Rome");
+    SetMessageHook(previous);
+    EXPECT_EQ(Described(events), std::vector<std::string>{"2026-01-01 Buono"});
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find(bad.string()), std::string::npos);
+    EXPECT_NE(messages[0].find("incompleto"), std::string::npos);
+}
+
+TEST_F(EventsFiles, TheUsualFileIsEventiIcsInTheConfigurationFolder) {
+    const char* saved = std::getenv("XDG_CONFIG_HOME");
+    const std::string previous = saved ? saved : "";
+    setenv("XDG_CONFIG_HOME", folder_.path().c_str(), 1);
+    EXPECT_EQ(UsualEventsFilePath(), "");
+    fs::create_directories(folder_.path() / "almarion");
+    WriteFile(folder_.path() / "almarion" / "Eventi.ics", "");
+    EXPECT_EQ(UsualEventsFilePath(), (folder_.path() / "almarion" / "Eventi.ics").string());
+    if (saved) {
+        setenv("XDG_CONFIG_HOME", previous.c_str(), 1);
+    } else {
+        unsetenv("XDG_CONFIG_HOME");
+    }
+}
+
+} // namespace

@@ -1,0 +1,109 @@
+// What a screen reader hears: every control of both windows has an Italian name, the year box
+// takes its label's, and the pictures and icon-only buttons say what they are or do.
+
+#include "UiTestSupport.h"
+#include "frmAbout.h"
+
+#include <QAccessible>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+using namespace uitest;
+
+QString AccessibleText(QWidget* control, QAccessible::Text kind) {
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(control);
+    return face ? face->text(kind) : QStringLiteral("<none>");
+}
+
+// Controls that a person sees or reaches: buttons, boxes, labels and pictures, not the
+// layout helpers (lines, frames, the colour buttons' container).
+std::vector<QWidget*> NamedControls(QWidget& window) {
+    std::vector<QWidget*> controls;
+    for (QWidget* child : window.findChildren<QWidget*>()) {
+        if (qobject_cast<QAbstractButton*>(child) || qobject_cast<QComboBox*>(child) ||
+            qobject_cast<QLabel*>(child)) {
+            controls.push_back(child);
+        }
+    }
+    return controls;
+}
+
+struct NameCase {
+    const char* control;
+    const char* name;
+    bool describes; // has a description of what it does
+};
+
+class AccessibilityTest : public UiTest {};
+
+TEST_F(AccessibilityTest, MainWindowNamesItsYearBoxPicturesAndIconButtons) {
+    frmCalendario window(StandIns());
+    window.Form_Load();
+    const NameCase cases[] = {
+        {"cmdHelpPrintTurno", "Guida", true},
+        {"cmdInfo", "Informazioni", true},
+        {"Image1", "Logo di Almarion", false},
+        {"Image3", "Immagine: stampante", false},
+        {"imgSpunta_6", "Segno di spunta", false},
+        {"cmdCrea", "Crea calendario pdf", true}, // its tooltip
+    };
+    for (const NameCase& c : cases) {
+        QWidget* control = window.findChild<QWidget*>(QString::fromLatin1(c.control));
+        ASSERT_NE(control, nullptr) << c.control;
+        EXPECT_EQ(AccessibleText(control, QAccessible::Name).toStdString(), c.name) << c.control;
+        EXPECT_EQ(AccessibleText(control, QAccessible::Description).isEmpty(), !c.describes)
+            << c.control;
+    }
+    // The year box is labelled by "Anno di riferimento" through the label relation.
+    auto* label = window.findChild<QLabel*>(QStringLiteral("Label1"));
+    auto* year = window.findChild<QComboBox*>(QStringLiteral("cboAnno"));
+    EXPECT_EQ(label->buddy(), year);
+    EXPECT_FALSE(AccessibleText(year, QAccessible::Description).isEmpty());
+    QStringList labels;
+    for (const auto& [face, relation] :
+         QAccessible::queryAccessibleInterface(year)->relations(QAccessible::Label)) {
+        labels << face->text(QAccessible::Name);
+    }
+    EXPECT_EQ(labels, QStringList{QStringLiteral("Anno di riferimento")});
+    // The icon-only buttons keep their empty captions and their tooltips.
+    auto* info = window.findChild<QPushButton*>(QStringLiteral("cmdInfo"));
+    EXPECT_TRUE(info->text().isEmpty());
+    EXPECT_EQ(info->toolTip(), QStringLiteral("Informazioni"));
+}
+
+TEST_F(AccessibilityTest, InformationWindowNamesItsPicturesAndLinks) {
+    frmAbout window(nullptr, [](const std::string&, std::string*) { return true; });
+    const NameCase cases[] = {
+        {"Image3", "Icona di Almarion", false}, {"imgMail2", "Immagine: posta elettronica", false},
+        {"imgsito", "Sito di Almarion", true},  {"lblEmail", kAuthorEmail, true},
+        {"cmdChiudi", "Chiudi", true}, // its tooltip
+    };
+    for (const NameCase& c : cases) {
+        QWidget* control = window.findChild<QWidget*>(QString::fromLatin1(c.control));
+        ASSERT_NE(control, nullptr) << c.control;
+        EXPECT_EQ(AccessibleText(control, QAccessible::Name).toStdString(), c.name) << c.control;
+        EXPECT_EQ(AccessibleText(control, QAccessible::Description).isEmpty(), !c.describes)
+            << c.control;
+    }
+}
+
+TEST_F(AccessibilityTest, EveryControlOfBothWindowsHasAName) {
+    frmCalendario main(StandIns());
+    main.Form_Load();
+    frmAbout about(&main, [](const std::string&, std::string*) { return true; });
+    for (QWidget* window : {static_cast<QWidget*>(&main), static_cast<QWidget*>(&about)}) {
+        for (QWidget* control : NamedControls(*window)) {
+            const auto* label = qobject_cast<QLabel*>(control);
+            if (label && label->text().isEmpty() && label->pixmap().isNull()) {
+                continue; // an empty label (Label4, a tick before its picture) shows nothing
+            }
+            EXPECT_FALSE(AccessibleText(control, QAccessible::Name).trimmed().isEmpty())
+                << control->objectName().toStdString();
+        }
+    }
+}
+
+} // namespace
