@@ -218,7 +218,6 @@ frmCalendario::frmCalendario(MainWindowServices services, QWidget* parent)
     Image3->setGeometry(TwipsRect(3840, 6675, 480, 480));
     Image3->setFocusPolicy(Qt::StrongFocus);
     Image3->setToolTip(QStringLiteral("Anteprima e stampa del calendario"));
-    Image3->setAccessibleName(QStringLiteral("Anteprima e stampa"));
     cmdHelpPrintTurno =
         MakeButton(this, "cmdHelpPrintTurno", QString(),
                    QStringLiteral("Guida all'utilizzo del programma"), QRect(5040, 6600, 615, 615));
@@ -262,7 +261,8 @@ frmCalendario::frmCalendario(MainWindowServices services, QWidget* parent)
     SetAccessibleText(Image2, "Immagine: calendari");
     SetAccessibleText(Image5, "Immagine: tavolozza dei colori");
     SetAccessibleText(Image6, "Immagine: documento PDF");
-    SetAccessibleText(Image3, "Immagine: stampante");
+    SetAccessibleText(Image3, "Anteprima e stampa",
+                      "Apre l'anteprima delle pagine del calendario, da cui si può stampare");
     for (QLabel* tick : imgSpunta) {
         SetAccessibleText(tick, "Segno di spunta");
     }
