@@ -447,3 +447,33 @@ TEST_F(MainWindowPreviewTest, CreatingWhileThePreviewUpdatesKeepsBothFiles) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace uitest;
+
+// The person's events file reaches the preview's calendar as it reaches the created one.
+TEST_F(PreviewTest, TheEventsFileReachesThePreviewsCalendar) {
+    const fs::path events = folder_ / "Eventi.ics";
+    std::ofstream(events) << "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//prova//IT\r\n"
+                             "BEGIN:VEVENT\r\nUID:1@prova\r\nDTSTAMP:20260101T000000Z\r\n"
+                             "DTSTART;VALUE=DATE:20270115\r\nSUMMARY:Compleanno Anna\r\n"
+                             "END:VEVENT\r\nEND:VCALENDAR\r\n";
+    const auto textOf = [&](const CalendarInputs& with) {
+        const fs::path pdf = folder_ / "eventi.pdf";
+        const CalendarJobResult result = WriteCalendarCopy(with, pdf.string());
+        EXPECT_TRUE(result.written) << result.error;
+        const fs::path text = folder_ / "eventi.txt";
+        const std::string command =
+            "pdftotext -f 1 -l 1 '" + pdf.string() + "' '" + text.string() + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+        return ReadFile(text);
+    };
+    EXPECT_EQ(textOf(inputs).find("Compleanno"), std::string::npos);
+    CalendarInputs withEvents = inputs;
+    withEvents.eventsFile = events.string();
+    EXPECT_NE(textOf(withEvents).find("Compleanno"), std::string::npos);
+    EXPECT_TRUE(messages.empty());
+}
+
+} // namespace
