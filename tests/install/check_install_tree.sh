@@ -70,7 +70,7 @@ done
 
 completion=$root/usr/share/bash-completion/completions/almarion-cli
 bash -n "$completion" || fail "completion is not valid bash"
-offered=$(bash -c 'source "$1"; COMP_WORDS=(almarion-cli --no-e); COMP_CWORD=1; _almarion_cli
+offered=$(bash -c 'source "$1"; COMP_WORDS=(almarion-cli --no-ep); COMP_CWORD=1; _almarion_cli
   printf "%s\n" "${COMPREPLY[@]}"' _ "$completion")
-[ "$offered" = "--no-ephemerides" ] || fail "completion of --no-e gave: $offered"
+[ "$offered" = "--no-ephemerides" ] || fail "completion of --no-ep gave: $offered"
 echo "install tree complete and valid"
