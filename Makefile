@@ -32,6 +32,7 @@ sanitize: deps
 
 bench: build
 	$(BUILD_DIR)/bench/almarion_bench
+	if [ -x $(BUILD_DIR)/bench/almarion_preview_bench ]; then $(BUILD_DIR)/bench/almarion_preview_bench; fi
 
 format:
 	find pdf astro calendar app ui cli tests bench fuzz \( -name '*.cpp' -o -name '*.h' \) \

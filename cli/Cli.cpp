@@ -7,6 +7,7 @@
 #include "LocalTime.h"
 #include "MessageHook.h"
 #include "PdfOutputFile.h"
+#include "PrintService.h"
 #include "YearExport.h"
 
 #include <ctime>
@@ -204,9 +205,30 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         }
         return kExitNotWritten;
     }
-    if (!IsStandardOutput(request.outputPath.empty() ? result.outputPath : request.outputPath) &&
-        !IsStandardOutput(result.outputPath)) {
+    const bool toStandardOutput =
+        IsStandardOutput(request.outputPath.empty() ? result.outputPath : request.outputPath) ||
+        IsStandardOutput(result.outputPath);
+    if (!toStandardOutput) {
         out << result.outputPath << '\n';
+    }
+    if (request.print) {
+        if (toStandardOutput) {
+            err << kProgram
+                << "impossibile stampare: il calendario è andato sullo standard "
+                   "output\n";
+            return kExitNotWritten;
+        }
+        const PrintSubmission printed = SubmitPdfToPrinter(
+            result.outputPath, request.printer, "Almarion " + std::to_string(year),
+            request.firstMonth == 1 && request.lastMonth == 12
+                ? std::string()
+                : std::to_string(request.firstMonth) + "-" + std::to_string(request.lastMonth));
+        if (!printed.submitted) {
+            err << kProgram << "impossibile stampare: " << printed.error << '\n';
+            return kExitNotWritten;
+        }
+        err << kProgram << "inviato alla stampante " << printed.printer << " (lavoro "
+            << printed.jobId << ")\n";
     }
     return kExitWritten;
 }

@@ -35,6 +35,21 @@ std::string HelpHint() {
     return " (vedere almarion-cli --help)";
 }
 
+// "N" or "N-M" with 1 <= N <= M <= 12.
+bool ParseMonths(std::string_view text, int& first, int& last) {
+    const auto number = [](std::string_view part, int& value) {
+        const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), value);
+        return !part.empty() && error == std::errc() && end == part.data() + part.size() &&
+               value >= 1 && value <= 12;
+    };
+    const auto dash = text.find('-');
+    if (dash == std::string_view::npos) {
+        return number(text, first) && (last = first, true);
+    }
+    return number(text.substr(0, dash), first) && number(text.substr(dash + 1), last) &&
+           first <= last;
+}
+
 } // namespace
 
 CalendarOptions StartUpCalendarOptions() {
@@ -122,19 +137,29 @@ CliParseResult ParseCliArguments(const std::vector<std::string>& args) {
             continue;
         }
         if (name == "-o" || name == "--output" || name == "--turno" || name == "--events" ||
-            name == "--eventi" || name == "--ics") {
+            name == "--eventi" || name == "--ics" || name == "--printer" || name == "--months") {
             if (!value) {
                 if (i + 1 >= args.size()) {
-                    return Failure("all'opzione " + std::string(name) + " manca il nome del file" +
+                    return Failure("all'opzione " + std::string(name) + " manca il nome " +
+                                   (name == "--printer" ? "della stampante" : "del file") +
                                    HelpHint());
                 }
                 value = args[++i];
             }
             if (value->empty()) {
-                return Failure("all'opzione " + std::string(name) + " manca il nome del file" +
-                               HelpHint());
+                return Failure("all'opzione " + std::string(name) + " manca il nome " +
+                               (name == "--printer" ? "della stampante" : "del file") + HelpHint());
             }
-            if (name == "--turno") {
+            if (name == "--months") {
+                if (!ParseMonths(*value, request.firstMonth, request.lastMonth)) {
+                    return Failure("mesi non validi: " + *value +
+                                   " (un mese da 1 a 12 o un intervallo come 1-3)");
+                }
+                request.print = true;
+            } else if (name == "--printer") {
+                request.print = true;
+                request.printer = *value;
+            } else if (name == "--turno") {
                 request.shift = true;
                 request.shiftFile = *value;
             } else if (name == "--events" || name == "--eventi") {
@@ -159,6 +184,10 @@ CliParseResult ParseCliArguments(const std::vector<std::string>& args) {
         }
         if (arg == "--no-events") {
             request.noEvents = true;
+            continue;
+        }
+        if (arg == "--print") {
+            request.print = true;
             continue;
         }
         bool known = false;
@@ -224,6 +253,10 @@ std::string CliHelpText() {
            "                       programma, altrimenti ~/.config/almarion/)\n"
            "      --turno FILE     stampa il turno del file FILE\n"
            "      --open           apre il calendario finito con il visualizzatore di PDF\n"
+           "      --print          stampa il calendario finito (A4, dimensioni reali) con la\n"
+           "                       stampante predefinita del servizio di stampa (CUPS)\n"
+           "      --printer NOME   stampa con la stampante NOME\n"
+           "      --months DA-A    stampa solo i mesi da DA ad A (per esempio 1-3)\n"
            "      --events FILE    stampa nelle righe dei giorni gli eventi del file\n"
            "                       iCalendar FILE (.ics); si può ripetere (anche --eventi);\n"
            "                       si usa sempre anche ~/.config/almarion/Eventi.ics\n"
@@ -243,8 +276,8 @@ std::string CliHelpText() {
            "      --version        mostra la versione ed esce\n"
            "\n"
            "Stato d'uscita: 0 calendario scritto (viene stampato il percorso del file,\n"
-           "tranne con -o -), 1 file o standard output non scrivibili, 2 argomento o anno\n"
-           "non validi.\n";
+           "tranne con -o -), 1 file o standard output non scrivibili o stampa\n"
+           "impossibile, 2 argomento o anno non validi.\n";
 }
 
 std::string CliPlacesText() {

@@ -20,8 +20,12 @@ struct CliRequest {
     bool open = false;                    // --open
     std::vector<std::string> eventsFiles; // --events / --eventi, in the order given
     bool noEvents = false;                // --no-events: no events file, not even the usual
-    std::string icsPath; // --ics: the year as iCalendar here ("-": standard output) instead of
-                         // the PDF
+    std::string icsPath;                  // --ics: the year as iCalendar here ("-": standard
+                                          // output) instead of the PDF
+    bool print = false;                   // --print, or --printer NAME
+    std::string printer;                  // --printer NAME; "" for the default printer
+    int firstMonth = 1;                   // --months FIRST-LAST (or one month): what is printed
+    int lastMonth = 12;
     std::optional<SunPlace> place; // --place or --luogo, with the zone of --tz
 };
 

@@ -8,7 +8,8 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev ccache
   libhowardhinnant-date-dev tzdata
   clang libclang-rt-dev
-  qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev qt6-pdf-dev qt6-translations-l10n
+  cups printer-driver-cups-pdf libcups2-dev
   fonts-liberation
   qpdf poppler-utils
   libical-dev python3-icalendar calcurse

@@ -15,6 +15,7 @@
 #include "YearText.h"
 #include "clsPaginor.h"
 #include "frmAbout.h"
+#include "frmAnteprima.h"
 #include "processt.h"
 
 #include <QApplication>
@@ -26,6 +27,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTimer>
+#include <QToolButton>
 
 #include <cstdio>
 #include <exception>
@@ -208,8 +211,14 @@ frmCalendario::frmCalendario(MainWindowServices services, QWidget* parent)
     cmdCrea = MakeButton(this, "cmdCrea", QStringLiteral("Crea calendario pdf"),
                          QStringLiteral("Crea il file pdf con il calendario"),
                          QRect(1080, 6600, 2655, 615));
-    Image3 = MakePicture(this, QStringLiteral("Image3"), QStringLiteral(":/images/image3.png"),
-                         QRect(3840, 6675, 480, 480));
+    Image3 = new QToolButton(this);
+    Image3->setObjectName(QStringLiteral("Image3"));
+    Image3->setAutoRaise(true); // flat: it looks like the picture until pointed at
+    Image3->setIcon(QIcon(QStringLiteral(":/images/image3.png")));
+    Image3->setIconSize(QSize(32, 32));
+    Image3->setGeometry(TwipsRect(3840, 6675, 480, 480));
+    Image3->setFocusPolicy(Qt::StrongFocus);
+    Image3->setToolTip(QStringLiteral("Anteprima e stampa del calendario"));
     cmdHelpPrintTurno =
         MakeButton(this, "cmdHelpPrintTurno", QString(),
                    QStringLiteral("Guida all'utilizzo del programma"), QRect(5040, 6600, 615, 615));
@@ -243,18 +252,20 @@ frmCalendario::frmCalendario(MainWindowServices services, QWidget* parent)
     connect(cmdHelpPrintTurno, &QPushButton::clicked, this,
             &frmCalendario::cmdHelpPrintTurno_Click);
     connect(cmdInfo, &QPushButton::clicked, this, &frmCalendario::cmdInfo_Click);
+    connect(Image3, &QToolButton::clicked, this, &frmCalendario::Image3_Click);
 
     // The tab order of the design: the focusable controls by their tab index.
-    // The place's list and the events check box come after them.
-    const std::array<QWidget*, 16> tabOrder = {
-        cmdCrea,        chkTesto3D,        chkPrintColor,   cboAnno,
-        chkProgressivi, chkPrintMese_P_S,  optTextColor[0], optTextColor[1],
-        chkNote,        chkZodiaco,        chkFasiSoleLuna, cmdInfo,
-        chkTurno,       cmdHelpPrintTurno, cboLuogo,        chkEventi};
+    // The place's list, the events check box and the preview button come after them.
+    const std::array<QWidget*, 17> tabOrder = {
+        cmdCrea,          chkTesto3D,      chkPrintColor,   cboAnno,           chkProgressivi,
+        chkPrintMese_P_S, optTextColor[0], optTextColor[1], chkNote,           chkZodiaco,
+        chkFasiSoleLuna,  cmdInfo,         chkTurno,        cmdHelpPrintTurno, cboLuogo,
+        chkEventi,        Image3};
     for (std::size_t i = 1; i < tabOrder.size(); ++i) {
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
     }
     cmdCrea->setFocus();
+    WatchCalendarInputs();
 
     // Names for screen readers: the year box is announced with its label (the buddy gives
     // the label relation), the pictures and the two icon-only buttons are named here.
@@ -270,7 +281,8 @@ frmCalendario::frmCalendario(MainWindowServices services, QWidget* parent)
     SetAccessibleText(Image2, "Immagine: calendari");
     SetAccessibleText(Image5, "Immagine: tavolozza dei colori");
     SetAccessibleText(Image6, "Immagine: documento PDF");
-    SetAccessibleText(Image3, "Immagine: stampante");
+    SetAccessibleText(Image3, "Anteprima e stampa",
+                      "Apre l'anteprima delle pagine del calendario, da cui si può stampare");
     for (QLabel* tick : imgSpunta) {
         SetAccessibleText(tick, "Segno di spunta");
     }
@@ -283,6 +295,47 @@ frmCalendario::frmCalendario(MainWindowServices services, QWidget* parent)
         const QRect area = screen->availableGeometry();
         move(area.center() - QPoint(width() / 2, height() / 2));
     }
+}
+
+void frmCalendario::WatchCalendarInputs() {
+    // Every check box, option button and combo box of the window is an input of the
+    // calendar. The signal is queued, so it comes after the control's own click handler has
+    // written the options.
+    const auto changed = [this] {
+        QMetaObject::invokeMethod(this, &frmCalendario::CalendarInputsChanged,
+                                  Qt::QueuedConnection);
+    };
+    for (QAbstractButton* button : findChildren<QAbstractButton*>()) {
+        if (button->isCheckable()) {
+            connect(button, &QAbstractButton::toggled, this, changed);
+        }
+    }
+    for (QComboBox* box : findChildren<QComboBox*>()) {
+        connect(box, &QComboBox::currentTextChanged, this, changed);
+    }
+}
+
+CalendarInputs frmCalendario::CurrentCalendarInputs() const {
+    CalendarInputs inputs;
+    inputs.year = YearFromText(cboAnno->currentText().toStdString());
+    inputs.options = SharedCalendarOptions();
+    inputs.eventsFile = PrintedEventsFile();
+    inputs.place = ChosenPlace_;
+    return inputs;
+}
+
+void frmCalendario::Image3_Click() {
+    if (!Preview_) {
+        const auto inputs = [this] { return CurrentCalendarInputs(); };
+        PreviewServices services = services_.previewServices ? services_.previewServices(inputs)
+                                                             : DefaultPreviewServices(inputs);
+        Preview_ = new frmAnteprima(std::move(services), this);
+        connect(this, &frmCalendario::CalendarInputsChanged, Preview_,
+                &frmAnteprima::InputsChanged);
+    }
+    Preview_->show();
+    Preview_->raise();
+    Preview_->activateWindow();
 }
 
 QCheckBox* frmCalendario::MakeCheckBox(const char* name, const char* caption, const QRect& twips,
@@ -453,10 +506,11 @@ void frmCalendario::cmdCrea_Click() {
     std::string failure;
     {
         const BusyCursor busy;
-        year = YearFromText(cboAnno->currentText().toStdString());
+        const CalendarInputs inputs = CurrentCalendarInputs();
+        year = inputs.year;
         if (year) {
             try {
-                services_.createCalendar(*year, ChosenPlace_, PrintedEventsFile());
+                services_.createCalendar(*year, inputs.place, inputs.eventsFile);
             } catch (const std::exception& error) {
                 // The job reports its own failures; this only keeps an unforeseen one from
                 // ending the program.

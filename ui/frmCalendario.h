@@ -2,6 +2,7 @@
 // frmCalendario: the main window. The person picks the year and the options and creates the
 // calendar; the window keeps the option states in the shared CalendarOptions record.
 
+#include "PreviewCalendar.h"
 #include "Vazozodora.h"
 
 #include <QWidget>
@@ -18,6 +19,8 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class QRadioButton;
+class QToolButton;
+class frmAnteprima;
 class LineControl;
 class OffsetLabel;
 class RoundedFrame;
@@ -36,6 +39,8 @@ struct MainWindowServices {
     std::function<void(int seconds, bool keepAlive)> pause;
     std::function<std::string()> shiftFilePath;  // "" when there is no shift file
     std::function<std::string()> eventsFilePath; // "" when there is no events file
+    // The preview window's services, given the window's inputs; empty: the program's own.
+    std::function<PreviewServices(std::function<CalendarInputs()> inputs)> previewServices;
 };
 
 // The calendar job on the shared options and the program's folders, with the place's sun
@@ -81,6 +86,17 @@ public:
     void cmdHelpPrintTurno_Click();
     void cboLuogo_Click();
     void Form_Unload();
+    // The printer picture beside "Crea calendario pdf": opens the preview window.
+    void Image3_Click();
+
+    // What a calendar made now is made from: the year box and the shared options. The
+    // preview and printing use it; "Crea calendario pdf" takes its year from it too.
+    CalendarInputs CurrentCalendarInputs() const;
+    frmAnteprima* Preview() const { return Preview_; }
+
+signals:
+    // The year box or an option changed (emitted after the option's click handler ran).
+    void CalendarInputsChanged();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -89,6 +105,7 @@ private:
     void ResetTickImages();
     std::string FindPdfViewer();
     void ShowShiftHelp();
+    void WatchCalendarInputs();
     void LoadEventsChoice();
     void ShowShiftOptionAsItIs();
     QCheckBox* MakeCheckBox(const char* name, const char* caption, const QRect& twips,
@@ -97,7 +114,8 @@ private:
     MainWindowServices services_;
     std::string PdfViewerName_;
     std::int32_t SavedTextColor_ = 0;
-    std::string EventsFile_; // the usual events file found at start-up; "" none
+    frmAnteprima* Preview_ = nullptr; // made on first use, a child of this window
+    std::string EventsFile_;          // the usual events file found at start-up; "" none
     std::optional<SunPlace> ChosenPlace_;
 
     QLabel* Image1 = nullptr;
@@ -123,7 +141,7 @@ private:
     std::array<QLabel*, 2> imgOk{};
     QLabel* Image6 = nullptr;
     QPushButton* cmdCrea = nullptr;
-    QLabel* Image3 = nullptr;
+    QToolButton* Image3 = nullptr; // a flat button with the printer picture
     QPushButton* cmdHelpPrintTurno = nullptr;
     QPushButton* cmdInfo = nullptr;
     QLabel* lblLuogo = nullptr;

@@ -46,7 +46,7 @@ TEST_F(AccessibilityTest, MainWindowNamesItsYearBoxPicturesAndIconButtons) {
         {"cmdHelpPrintTurno", "Guida", true},
         {"cmdInfo", "Informazioni", true},
         {"Image1", "Logo di Almarion", false},
-        {"Image3", "Immagine: stampante", false},
+        {"Image3", "Anteprima e stampa", true}, // the printer picture opens the preview
         {"imgSpunta_6", "Segno di spunta", false},
         {"cmdCrea", "Crea calendario pdf", true}, // its tooltip
     };

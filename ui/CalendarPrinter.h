@@ -1,0 +1,23 @@
+#pragma once
+// Printing the calendar's PDF pages on a QPrinter: each page rendered at the printer's
+// resolution and placed at actual size on A4 portrait paper.
+
+#include <QString>
+
+class QPrinter;
+
+// Above this the pages are rendered at this resolution: a page at 1200 dpi would take more
+// than half a gigabyte.
+inline constexpr int kMaxPrintDpi = 600;
+
+// A4 portrait, the whole sheet (the calendar draws its own margins), months 1 to 12.
+void PrepareCalendarPrinter(QPrinter& printer);
+
+struct PrintOutcome {
+    int pages = 0;
+    QString problem; // Italian; "" when every page went to the printer
+};
+
+// Prints pages `first` .. `last` (1-based, inclusive) of the PDF at `path`. Runs entirely on
+// the calling thread, so the window calls it from a thread of its own.
+PrintOutcome PrintPdfPages(QPrinter& printer, const QString& path, int first, int last);
