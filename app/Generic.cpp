@@ -159,3 +159,13 @@ std::string ShiftFilePath() {
     }
     return {};
 }
+
+std::string UsualEventsFilePath() {
+    const std::string folder = ConfigFolderPath();
+    if (folder.empty()) {
+        return {};
+    }
+    const std::string path = folder + "Eventi.ics";
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0 ? path : std::string{};
+}

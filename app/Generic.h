@@ -29,3 +29,6 @@ std::string ConfigFolderPath();
 // Where the shift file "Turno.txt" is: the program's folder if it holds one, else the
 // configuration folder if it does; "" when neither does.
 std::string ShiftFilePath();
+
+// The usual events file, "Eventi.ics" in the configuration folder; "" when there is none.
+std::string UsualEventsFilePath();

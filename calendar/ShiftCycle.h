@@ -37,6 +37,3 @@ ShiftCycle ParseShiftCycle(std::string_view content);
 // Reads and parses `file`; a missing, unreadable, oversized or non-regular file (a folder,
 // a pipe) gives no cycle, with the reason in Problem. Never throws.
 ShiftCycle LoadShiftCycle(const std::string& file);
-
-// The usual shift file (see ShiftFilePath); no file gives no cycle. Never throws.
-ShiftCycle LoadShiftCycle();

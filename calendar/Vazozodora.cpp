@@ -1,13 +1,11 @@
 #include "Vazozodora.h"
 
 #include "DayNumbering.h"
-#include "Generic.h"
 #include "Holidays.h"
 #include "JobState.h"
 #include "MessageHook.h"
 #include "MonthPage.h"
 #include "PlaceSunTimes.h"
-#include "ShellOpen.h"
 #include "ShiftCycle.h"
 #include "clsPaginor.h"
 
@@ -147,16 +145,6 @@ std::string CalendarOutputPath(const CalendarJobEnvironment& environment) {
         return {}; // never the working folder in place of a missing one
     }
     return environment.outputFolder + "Almarion" + ".pdf";
-}
-
-CalendarJobEnvironment DefaultCalendarJobEnvironment() {
-    CalendarJobEnvironment environment;
-    environment.outputFolder = TempFolderPath(&environment.outputFolderProblem);
-    environment.shiftFile = ShiftFilePath();
-    environment.launchViewer = [](const std::string& path, std::string* error) {
-        return OpenWithDefaultHandler(path, error);
-    };
-    return environment;
 }
 
 CalendarJobResult CreateCalendar(std::int16_t year, CalendarOptions& options,

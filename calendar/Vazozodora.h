@@ -57,9 +57,6 @@ struct CalendarJobEnvironment {
 // The file a job with `environment` writes; "" when it has no place for one.
 std::string CalendarOutputPath(const CalendarJobEnvironment& environment);
 
-// The program's real ones: the private temporary folder, the usual shift file, xdg-open.
-CalendarJobEnvironment DefaultCalendarJobEnvironment();
-
 struct CalendarJobResult {
     bool written = false;       // the calendar file is complete
     std::string outputPath;     // where it was (to be) written
@@ -78,6 +75,5 @@ struct CalendarJobResult {
 // times cannot be computed (coordinates out of range, an unknown time zone, no time-zone
 // database) is told as well, and the sun box keeps the fixed table. A shift file
 // without a usable cycle switches options.chkTurno off without a message.
-CalendarJobResult
-CreateCalendar(std::int16_t year, CalendarOptions& options = SharedCalendarOptions(),
-               const CalendarJobEnvironment& environment = DefaultCalendarJobEnvironment());
+CalendarJobResult CreateCalendar(std::int16_t year, CalendarOptions& options,
+                                 const CalendarJobEnvironment& environment);

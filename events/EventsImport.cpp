@@ -1,6 +1,5 @@
 #include "EventsImport.h"
 
-#include "Generic.h"
 #include "IcalOwned.h"
 #include "LocalTime.h"
 #include "MessageHook.h"
@@ -499,14 +498,4 @@ DayEventList LoadEventsFiles(const std::vector<std::string>& paths, int year,
     }
     SortDayEvents(all);
     return all;
-}
-
-std::string UsualEventsFilePath() {
-    const std::string folder = ConfigFolderPath();
-    if (folder.empty()) {
-        return {};
-    }
-    const std::string path = folder + "Eventi.ics";
-    std::error_code ec;
-    return fs::exists(fs::symlink_status(path, ec)) ? path : std::string{};
 }

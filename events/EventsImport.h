@@ -33,6 +33,3 @@ EventsReadResult ReadEventsFile(const std::string& path, int year, const std::st
 // through the message hook, naming the file. Never throws.
 DayEventList LoadEventsFiles(const std::vector<std::string>& paths, int year,
                              const std::string& zone);
-
-// The usual events file, "Eventi.ics" in the configuration folder; "" when there is none.
-std::string UsualEventsFilePath();

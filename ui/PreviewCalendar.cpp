@@ -1,6 +1,7 @@
 #include "PreviewCalendar.h"
 
 #include "EventsImport.h"
+#include "JobDefaults.h"
 #include "LocalTime.h"
 #include "MessageHook.h"
 #include "YearText.h"

@@ -1,8 +1,8 @@
 #pragma once
 // The calendar the main window would make now, written to a file of its own for the preview
 // and for printing. It is made from exactly what "Crea calendario pdf" uses: the year box,
-// the options and the program's job environment (DefaultCalendarJobEnvironment), so that
-// every input added to those reaches the preview and the printer as well.
+// the options and the program's job environment (DefaultCalendarJobEnvironment, app/JobDefaults.h),
+// so that every input added to those reaches the preview and the printer as well.
 
 #include "Vazozodora.h"
 

@@ -4,6 +4,7 @@
 #include "DayNumbering.h"
 #include "EventsImport.h"
 #include "Generic.h"
+#include "JobDefaults.h"
 #include "LocalTime.h"
 #include "MessageHook.h"
 #include "Pause.h"

@@ -303,25 +303,4 @@ TEST_F(ShiftFileTest, UnreadableFileGivesNoCycle) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << "an unreadable file gave a cycle";
 }
 
-// Without arguments the file is looked up in the program folder, then in the configuration
-// folder ($XDG_CONFIG_HOME/almarion/).
-TEST_F(ShiftFileTest, UsualFileFromTheConfigurationFolder) {
-    const char* saved = std::getenv("XDG_CONFIG_HOME");
-    const std::string savedValue = saved ? saved : "";
-    setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
-    fs::create_directories(dir_ / "almarion");
-    Write("2;X;Y;", "almarion/Turno.txt");
-    const ShiftCycle found = LoadShiftCycle();
-    fs::remove(dir_ / "almarion" / "Turno.txt");
-    const ShiftCycle gone = LoadShiftCycle();
-    if (saved) {
-        setenv("XDG_CONFIG_HOME", savedValue.c_str(), 1);
-    } else {
-        unsetenv("XDG_CONFIG_HOME");
-    }
-    EXPECT_EQ(found.ShiftStart, 2);
-    EXPECT_EQ(found.ShiftEntries, (Entries{"2", "X", "Y", ""}));
-    ExpectNoCycle(gone, "no file");
-}
-
 } // namespace

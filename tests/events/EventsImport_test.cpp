@@ -279,19 +279,4 @@ TEST_F(EventsFiles, LoadingTellsEachBadFileByNameAndKeepsTheGoodOnes) {
     EXPECT_NE(messages[0].find("incompleto"), std::string::npos);
 }
 
-TEST_F(EventsFiles, TheUsualFileIsEventiIcsInTheConfigurationFolder) {
-    const char* saved = std::getenv("XDG_CONFIG_HOME");
-    const std::string previous = saved ? saved : "";
-    setenv("XDG_CONFIG_HOME", folder_.path().c_str(), 1);
-    EXPECT_EQ(UsualEventsFilePath(), "");
-    fs::create_directories(folder_.path() / "almarion");
-    WriteFile(folder_.path() / "almarion" / "Eventi.ics", "");
-    EXPECT_EQ(UsualEventsFilePath(), (folder_.path() / "almarion" / "Eventi.ics").string());
-    if (saved) {
-        setenv("XDG_CONFIG_HOME", previous.c_str(), 1);
-    } else {
-        unsetenv("XDG_CONFIG_HOME");
-    }
-}
-
 } // namespace
