@@ -82,12 +82,20 @@ int WriteYearIcs(const CliRequest& request, std::int16_t year, const std::string
     ShiftCycle shift;
     CalendarOptions options = request.options;
     if (options.chkTurno) {
-        shift = LoadShiftCycle(shiftFile);
+        if (!shiftFile.empty()) {
+            shift = LoadShiftCycle(shiftFile);
+        }
         if (shift.ShiftStart < 1) {
             options.chkTurno = false;
-            err << kProgram << "nota: il file dei turni "
-                << (shiftFile.empty() ? std::string("Turno.txt") : shiftFile)
-                << " non è utilizzabile; il file iCalendar è scritto senza turni\n";
+            if (shiftFile.empty()) {
+                err << kProgram << "nota: nessun file Turno.txt nella cartella del programma né in "
+                    << ConfigFolderPath() << "; il file iCalendar è scritto senza turni\n";
+            } else {
+                err << kProgram << "nota: il file dei turni " << shiftFile
+                    << " non è utilizzabile ("
+                    << (shift.Problem.empty() ? std::string("nessun turno") : shift.Problem)
+                    << "); il file iCalendar è scritto senza turni\n";
+            }
         }
     }
     const std::string text = YearAsIcs(year, options, shift, ExportStamp());

@@ -3,6 +3,7 @@
 #include "Cli.h"
 #include "CliOptions.h"
 #include "MessageHook.h"
+#include "ShiftCycle.h"
 
 #include <gtest/gtest.h>
 
@@ -304,6 +305,13 @@ TEST_F(CliProcess, ShiftFiles) {
     EXPECT_NE(r.err.find(turno.string()), std::string::npos);
     EXPECT_NE(r.err.find("senza turni"), std::string::npos);
     EXPECT_TRUE(QpdfCheckPasses(file));
+    // The iCalendar export says why as well.
+    const std::string why = LoadShiftCycle(turno.string()).Problem;
+    ASSERT_FALSE(why.empty());
+    const ProcessResult exported =
+        Tool({"--turno", turno.string(), "--ics", (folder_.path() / "anno.ics").string(), "2008"});
+    EXPECT_EQ(exported.status, 0);
+    EXPECT_NE(exported.err.find(why), std::string::npos) << exported.err;
 
     // --shift reads the usual file, here the one in the configuration folder.
     fs::create_directories(folder_.path() / "config" / "almarion");
