@@ -7,6 +7,8 @@
 
 #include "Vazozodora.h"
 
+#include "BenchFolder.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -19,14 +21,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path CalendarBenchFolder() {
-    const char* tmp = std::getenv("TMPDIR");
-    const fs::path folder =
-        fs::path(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") / "almarion-bench-calendar";
-    fs::create_directories(folder);
-    return folder;
-}
 
 CalendarOptions EveryOption() {
     CalendarOptions o;
@@ -50,7 +44,7 @@ std::uintmax_t WriteCalendar(const fs::path& folder,
 }
 
 void BM_CalendarWholeYear(benchmark::State& state) {
-    const fs::path folder = CalendarBenchFolder();
+    const fs::path folder = BenchFolder("almarion-bench-calendar");
     std::ofstream(folder / "Turno.txt") << "5;M;P;P;S;R;M;M;S;P;S;D;M;M;P;P;R;D;D;D;D;D;S;R;";
     std::uintmax_t size = 0;
     for (auto _ : state) {
@@ -68,7 +62,7 @@ BENCHMARK(BM_CalendarWholeYear)->Unit(benchmark::kMicrosecond);
 // The same calendar with Milan's sunrise and sunset computed for the sun box: the difference
 // from BM_CalendarWholeYear is what the computation adds to a whole calendar.
 void BM_CalendarWholeYearAtAPlace(benchmark::State& state) {
-    const fs::path folder = CalendarBenchFolder();
+    const fs::path folder = BenchFolder("almarion-bench-calendar");
     std::ofstream(folder / "Turno.txt") << "5;M;P;P;S;R;M;M;S;P;S;D;M;M;P;P;R;D;D;D;D;D;S;R;";
     const std::optional<SunPlace> milan = FindBuiltInPlace("Milano");
     std::uintmax_t size = 0;
@@ -86,7 +80,7 @@ BENCHMARK(BM_CalendarWholeYearAtAPlace)->Unit(benchmark::kMicrosecond);
 
 // The floor: the calendar's number of bytes through a plain buffered stdio write.
 void BM_CalendarPlainWriteSameBytes(benchmark::State& state) {
-    const fs::path folder = CalendarBenchFolder();
+    const fs::path folder = BenchFolder("almarion-bench-calendar");
     std::ofstream(folder / "Turno.txt") << "5;M;P;P;S;R;M;M;S;P;S;D;M;M;P;P;R;D;D;D;D;D;S;R;";
     const std::uintmax_t size = WriteCalendar(folder);
     const std::string file = (folder / "plain.bin").string();

@@ -7,6 +7,8 @@
 #include "LocalTime.h"
 #include "Vazozodora.h"
 
+#include "BenchFolder.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -18,14 +20,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path EventsBenchFolder() {
-    const char* tmp = std::getenv("TMPDIR");
-    const fs::path folder =
-        fs::path(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") / "almarion-bench-events";
-    fs::create_directories(folder);
-    return folder;
-}
 
 // `count` events of 2008: one in ten a yearly birthday from 1970, the others timed in UTC.
 void WriteEventsFile(const fs::path& file, long count) {
@@ -62,7 +56,7 @@ CalendarOptions EveryOption() {
 // Argument: the number of events in the file; 0 runs the calendar without an events file.
 void BM_CalendarWithEventsFile(benchmark::State& state) {
     const long count = state.range(0);
-    const fs::path folder = EventsBenchFolder();
+    const fs::path folder = BenchFolder("almarion-bench-events");
     std::ofstream(folder / "Turno.txt") << "5;M;P;P;S;R;M;M;S;P;S;D;M;M;P;P;R;D;D;D;D;D;S;R;";
     const fs::path events = folder / "Eventi.ics";
     WriteEventsFile(events, count);

@@ -51,15 +51,6 @@ private:
     MessageHook Old_;
 };
 
-std::vector<std::string> FolderEntries(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // A finished one-page document with a text, at `path`.
 void WriteGoodDocument(const std::string& path, const std::string& text = "buono") {
     clsPaginor pdf;

@@ -28,15 +28,6 @@ using namespace pdftest;
 
 namespace {
 
-std::vector<std::string> FolderEntries(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // Writes a finished one-page document to `path`; false when InitPDFFile refuses.
 bool WriteDocument(const std::string& path, int pages = 1) {
     clsPaginor pdf;
