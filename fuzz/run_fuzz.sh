@@ -45,10 +45,10 @@ shift)
 events)
     program=EventsImportFuzz
     maxlen=16384
-    "$cxx" "${flags[@]}" -I"$src/events" -I"$src/calendar" -I"$src/pdf" -I"$src/app" \
+    "$cxx" "${flags[@]}" -I"$src/events" -I"$src/calendar" -I"$src/pdf" \
         "$src/fuzz/EventsImportFuzz.cpp" "$src/events/EventsImport.cpp" \
         "$src/calendar/DayEvents.cpp" "$src/calendar/LocalTime.cpp" \
-        "$src/pdf/Windows1252.cpp" "$src/pdf/MessageHook.cpp" "$src/app/Generic.cpp" \
+        "$src/calendar/ZoneFileCheck.cpp" "$src/pdf/Windows1252.cpp" "$src/pdf/MessageHook.cpp" \
         $(pkg-config --cflags --libs libical) -ldate-tz -o "$work/$program"
     ;;
 *)
