@@ -16,7 +16,6 @@ packages=(
   python3 python3-dateutil python3-pil python3-ephem
   xvfb xauth xdotool x11-apps
   xdg-utils
-  qt6-translations-l10n
   desktop-file-utils appstream man-db lintian dpkg-dev fakeroot file
 )
 
