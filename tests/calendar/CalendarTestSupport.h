@@ -2,6 +2,8 @@
 // Helpers of the calendar and command-line tests: a private folder under $TMPDIR, running
 // the PDF tools, and reading back the operator lines of the calendar's content streams.
 
+#include "clsPaginor.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -127,6 +129,22 @@ inline std::string PageText(const fs::path& pdf, int page) {
     const auto n = std::to_string(page);
     return RunProcess({"pdftotext", "-q", "-f", n, "-l", n, pdf.string(), "-"}, pdf.parent_path())
         .out;
+}
+
+// Opens `path` as the job opens its calendar (centimetres, A4, the fonts "Fn1", "Fn3",
+// "Fn4") and begins the first page; false when the file cannot be opened.
+[[nodiscard]] inline bool BeginCalendarPage(clsPaginor& pdf, const fs::path& path) {
+    std::string name = path.string();
+    pdf.ScaleMode(3);
+    pdf.PaperSize(0);
+    if (!pdf.InitPDFFile(name)) {
+        return false;
+    }
+    pdf.LoadFont("Fn1", "Arial", 0);
+    pdf.LoadFont("Fn3", "Arial", 1);
+    pdf.LoadFont("Fn4", "Arial", 2);
+    pdf.BeginPage();
+    return true;
 }
 
 inline bool QpdfCheckPasses(const fs::path& pdf) {

@@ -19,14 +19,7 @@ namespace {
 class Measurer {
 public:
     explicit Measurer(const fs::path& folder) {
-        std::string path = (folder / "measure.pdf").string();
-        pdf.ScaleMode(3);
-        pdf.PaperSize(0);
-        EXPECT_TRUE(pdf.InitPDFFile(path));
-        pdf.LoadFont("Fn1", "Arial", 0);
-        pdf.LoadFont("Fn3", "Arial", 1);
-        pdf.LoadFont("Fn4", "Arial", 2);
-        pdf.BeginPage();
+        EXPECT_TRUE(BeginCalendarPage(pdf, folder / "measure.pdf"));
     }
     ~Measurer() {
         pdf.EndPage();

@@ -29,10 +29,13 @@ constexpr HolidayCase kCases[] = {
     {2026, 10, 4, true, kFrancis},  // a Sunday as well
     {2027, 10, 4, true, kFrancis},  // a Monday
     {2028, 10, 4, true, kFrancis},  // a Wednesday
-    {2100, 10, 4, true, kFrancis},  {2026, 10, 3, false, ""}, {2026, 10, 5, false, ""},
-    {2027, 10, 5, false, ""},       {2026, 3, 19, false, ""}, // Father's day is a note, not a
-                                                              // holiday
-    {2026, 11, 4, false, ""},                                 // nor is the armed forces' day
+    {2100, 10, 4, true, kFrancis},
+    {2026, 10, 3, false, ""},
+    {2026, 10, 5, false, ""},
+    {2027, 10, 5, false, ""},
+    {2026, 3, 19, false, ""}, // Father's day is a note, not a
+                              // holiday
+    {2026, 11, 4, false, ""}, // nor is the armed forces' day
 };
 
 chr::year_month_day Date(const HolidayCase& c) {

@@ -20,15 +20,9 @@ protected:
     PageDrawing() : folder_("month-page") {}
 
     template <typename Draw> std::string DrawOnePage(Draw draw) {
-        std::string path = (folder_.path() / "page.pdf").string();
+        const fs::path path = folder_.path() / "page.pdf";
         clsPaginor pdf;
-        pdf.ScaleMode(3);
-        pdf.PaperSize(0);
-        EXPECT_TRUE(pdf.InitPDFFile(path));
-        pdf.LoadFont("Fn1", "Arial", 0);
-        pdf.LoadFont("Fn3", "Arial", 1);
-        pdf.LoadFont("Fn4", "Arial", 2);
-        pdf.BeginPage();
+        EXPECT_TRUE(BeginCalendarPage(pdf, path));
         draw(pdf);
         pdf.EndPage();
         pdf.ClosePDFFile();

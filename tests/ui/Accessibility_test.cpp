@@ -37,6 +37,16 @@ struct NameCase {
     bool describes; // has a description of what it does
 };
 
+template <std::size_t N> void ExpectAccessibleTexts(QWidget& window, const NameCase (&cases)[N]) {
+    for (const NameCase& c : cases) {
+        QWidget* control = window.findChild<QWidget*>(QString::fromLatin1(c.control));
+        ASSERT_NE(control, nullptr) << c.control;
+        EXPECT_EQ(AccessibleText(control, QAccessible::Name).toStdString(), c.name) << c.control;
+        EXPECT_EQ(AccessibleText(control, QAccessible::Description).isEmpty(), !c.describes)
+            << c.control;
+    }
+}
+
 class AccessibilityTest : public UiTest {};
 
 TEST_F(AccessibilityTest, MainWindowNamesItsYearBoxPicturesAndIconButtons) {
@@ -50,13 +60,7 @@ TEST_F(AccessibilityTest, MainWindowNamesItsYearBoxPicturesAndIconButtons) {
         {"imgSpunta_6", "Segno di spunta", false},
         {"cmdCrea", "Crea calendario pdf", true}, // its tooltip
     };
-    for (const NameCase& c : cases) {
-        QWidget* control = window.findChild<QWidget*>(QString::fromLatin1(c.control));
-        ASSERT_NE(control, nullptr) << c.control;
-        EXPECT_EQ(AccessibleText(control, QAccessible::Name).toStdString(), c.name) << c.control;
-        EXPECT_EQ(AccessibleText(control, QAccessible::Description).isEmpty(), !c.describes)
-            << c.control;
-    }
+    ExpectAccessibleTexts(window, cases);
     // The year box is labelled by "Anno di riferimento" through the label relation.
     auto* label = window.findChild<QLabel*>(QStringLiteral("Label1"));
     auto* year = window.findChild<QComboBox*>(QStringLiteral("cboAnno"));
@@ -81,13 +85,7 @@ TEST_F(AccessibilityTest, InformationWindowNamesItsPicturesAndLinks) {
         {"imgsito", "Sito di Almarion", true},  {"lblEmail", kAuthorEmail, true},
         {"cmdChiudi", "Chiudi", true}, // its tooltip
     };
-    for (const NameCase& c : cases) {
-        QWidget* control = window.findChild<QWidget*>(QString::fromLatin1(c.control));
-        ASSERT_NE(control, nullptr) << c.control;
-        EXPECT_EQ(AccessibleText(control, QAccessible::Name).toStdString(), c.name) << c.control;
-        EXPECT_EQ(AccessibleText(control, QAccessible::Description).isEmpty(), !c.describes)
-            << c.control;
-    }
+    ExpectAccessibleTexts(window, cases);
 }
 
 TEST_F(AccessibilityTest, EveryControlOfBothWindowsHasAName) {
