@@ -7,7 +7,7 @@
 
 #include "Vazozodora.h"
 
-#include "BenchFolder.h"
+#include "BenchSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,14 +21,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-CalendarOptions EveryOption() {
-    CalendarOptions o;
-    o.chkFasiSoleLuna = o.chkNote = o.chkPrintColor = o.chkPrintMese_P_S = true;
-    o.chkProgressivi = o.chkTesto3D = o.chkTurno = o.chkZodiaco = true;
-    o.TextColor = kBlueTextColor;
-    return o;
-}
 
 // Writes the 2008 calendar (a leap year) and returns its size; no viewer. With `place`, the
 // sun box has that place's computed times instead of the fixed table.

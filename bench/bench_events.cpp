@@ -7,7 +7,7 @@
 #include "LocalTime.h"
 #include "Vazozodora.h"
 
-#include "BenchFolder.h"
+#include "BenchSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -43,14 +43,6 @@ void WriteEventsFile(const fs::path& file, long count) {
         out << event;
     }
     out << "END:VCALENDAR\r\n";
-}
-
-CalendarOptions EveryOption() {
-    CalendarOptions o;
-    o.chkFasiSoleLuna = o.chkNote = o.chkPrintColor = o.chkPrintMese_P_S = true;
-    o.chkProgressivi = o.chkTesto3D = o.chkTurno = o.chkZodiaco = true;
-    o.TextColor = kBlueTextColor;
-    return o;
 }
 
 // Argument: the number of events in the file; 0 runs the calendar without an events file.

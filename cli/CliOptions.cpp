@@ -3,7 +3,9 @@
 #include "DayNumbering.h"
 #include "Places.h"
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <string_view>
 
 namespace {
@@ -23,6 +25,19 @@ constexpr Switch kSwitches[] = {
     {"--no-zodiac", [](CalendarOptions& o) { o.chkZodiaco = false; }},
     {"--no-ephemerides", [](CalendarOptions& o) { o.chkFasiSoleLuna = false; }},
     {"--no-notes", [](CalendarOptions& o) { o.chkNote = false; }},
+};
+
+// Switches of the request itself rather than of the calendar's options.
+struct RequestFlag {
+    std::string_view name;
+    bool CliRequest::*member;
+};
+
+constexpr RequestFlag kRequestFlags[] = {
+    {"--shift", &CliRequest::shift},
+    {"--open", &CliRequest::open},
+    {"--no-events", &CliRequest::noEvents},
+    {"--print", &CliRequest::print},
 };
 
 CliParseResult Failure(std::string error) {
@@ -174,20 +189,10 @@ CliParseResult ParseCliArguments(const std::vector<std::string>& args) {
         if (value) {
             return Failure("l'opzione " + std::string(name) + " non accetta valori" + HelpHint());
         }
-        if (arg == "--shift") {
-            request.shift = true;
-            continue;
-        }
-        if (arg == "--open") {
-            request.open = true;
-            continue;
-        }
-        if (arg == "--no-events") {
-            request.noEvents = true;
-            continue;
-        }
-        if (arg == "--print") {
-            request.print = true;
+        if (const auto flag = std::find_if(std::begin(kRequestFlags), std::end(kRequestFlags),
+                                           [&arg](const RequestFlag& f) { return arg == f.name; });
+            flag != std::end(kRequestFlags)) {
+            request.*(flag->member) = true;
             continue;
         }
         bool known = false;
