@@ -76,4 +76,45 @@ BENCHMARK(BM_CalendarWithEventsFile)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// Drawing alone: the calendar with the events already read.
+void BM_CalendarWithEventsRead(benchmark::State& state) {
+    const long count = state.range(0);
+    const fs::path folder = BenchFolder("almarion-bench-draw-events");
+    std::ofstream(folder / "Turno.txt") << "5;M;P;P;S;R;M;M;S;P;S;D;M;M;P;P;R;D;D;D;D;D;S;R;";
+    const fs::path events = folder / "Eventi.ics";
+    WriteEventsFile(events, count);
+    const DayEventList read = LoadEventsFiles({events.string()}, 2008, kItalianTimeZone);
+    bool written = true;
+    for (auto _ : state) {
+        CalendarJobEnvironment environment;
+        environment.outputFolder = folder.string() + "/";
+        environment.shiftFile = (folder / "Turno.txt").string();
+        environment.events = read;
+        CalendarOptions options = EveryOption();
+        written = written && CreateCalendar(2008, options, environment).written;
+    }
+    if (!written) {
+        state.SkipWithError("the calendar was not written");
+    }
+    fs::remove_all(folder);
+}
+BENCHMARK(BM_CalendarWithEventsRead)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Reading alone: the events file's share of the calendar above.
+void BM_ReadEventsFile(benchmark::State& state) {
+    const long count = state.range(0);
+    const fs::path folder = BenchFolder("almarion-bench-read-events");
+    const fs::path events = folder / "Eventi.ics";
+    WriteEventsFile(events, count);
+    std::size_t days = 0;
+    for (auto _ : state) {
+        const EventsReadResult read = ReadEventsFile(events.string(), 2008, kItalianTimeZone);
+        days = read.events.size();
+        benchmark::DoNotOptimize(days);
+    }
+    state.counters["event days"] = static_cast<double>(days);
+    fs::remove_all(folder);
+}
+BENCHMARK(BM_ReadEventsFile)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 } // namespace

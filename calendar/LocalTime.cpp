@@ -6,13 +6,17 @@
 
 #include <exception>
 #include <map>
+#include <mutex>
 
 namespace {
 
 // Whether each zone's file was found well formed; the library reads a zone's file once, at
-// the first question about it, so one look per zone and run is enough.
+// the first question about it, so one look per zone and run is enough. Asked from several
+// threads (events files are read in halves side by side).
 bool ZoneFileIsSound(const date::time_zone& zone) {
+    static std::mutex guard;
     static std::map<std::string, bool> checked;
+    const std::lock_guard lock(guard);
     const std::string name(zone.name());
     auto found = checked.find(name);
     if (found == checked.end()) {

@@ -10,6 +10,7 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -46,6 +47,7 @@ struct ReadState {
     int year = 0;
     std::string zone;
     long steps = 0;
+    long stepBudget = kMaxRepetitionSteps;
     int unreadable = 0;
     bool stepsExhausted = false;
     std::vector<std::string> unknownZones;
@@ -289,16 +291,22 @@ void ExpandEvent(icalcomponent* event, const OverrideMap& overrides, bool isOver
         isOverride ? nullptr : icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY);
     icalproperty* rdate =
         isOverride ? nullptr : icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY);
+    const icalrecurrencetype rule = rrule ? icalproperty_get_rrule(rrule) : icalrecurrencetype{};
+    // Rules that begin after the year or end before it give nothing in it; their iterator
+    // (the dearest thing libical does) is not made.
+    const bool ruleMissesTheYear =
+        rrule != nullptr &&
+        (icaltime_compare(start, windowEnd) > 0 ||
+         (!icaltime_is_null_time(rule.until) && icaltime_compare(rule.until, windowStart) < 0));
     if (rrule == nullptr) {
         add(start);
-    } else {
-        const icalrecurrencetype rule = icalproperty_get_rrule(rrule);
+    } else if (!ruleMissesTheYear) {
         IcalRecurIteratorPtr iterator{icalrecur_iterator_new(rule, start)};
         if (iterator && rule.count == 0 && icaltime_compare(start, windowStart) < 0) {
             icalrecur_iterator_set_start(iterator.get(), windowStart);
         }
         while (iterator) {
-            if (++state.steps > kMaxRepetitionSteps) {
+            if (++state.steps > state.stepBudget) {
                 state.stepsExhausted = true;
                 break;
             }
@@ -313,30 +321,12 @@ void ExpandEvent(icalcomponent* event, const OverrideMap& overrides, bool isOver
     }
     for (icalproperty* p = rdate; p;
          p = icalcomponent_get_next_property(event, ICAL_RDATE_PROPERTY)) {
-        if (++state.steps > kMaxRepetitionSteps) {
+        if (++state.steps > state.stepBudget) {
             state.stepsExhausted = true;
             break;
         }
         const icaldatetimeperiodtype value = icalproperty_get_rdate(p);
         add(icaltime_is_null_time(value.time) ? value.period.start : value.time);
-    }
-}
-
-void ReadCalendar(icalcomponent* calendar, ReadState& state) {
-    OverrideMap overrides;
-    for (icalcomponent* e = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT); e;
-         e = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
-        const char* uid = icalcomponent_get_uid(e);
-        if (uid != nullptr &&
-            icalcomponent_get_first_property(e, ICAL_RECURRENCEID_PROPERTY) != nullptr) {
-            overrides[uid].push_back(icalcomponent_get_recurrenceid(e));
-        }
-    }
-    for (icalcomponent* e = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT); e;
-         e = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
-        const bool isOverride =
-            icalcomponent_get_first_property(e, ICAL_RECURRENCEID_PROPERTY) != nullptr;
-        ExpandEvent(e, overrides, isOverride, state);
     }
 }
 
@@ -366,9 +356,212 @@ EventsReadResult Refused(std::string why) {
     return result;
 }
 
+// Overridden occurrences of `calendar`, by UID, added to `overrides`.
+void CollectOverrides(icalcomponent* calendar, OverrideMap& overrides) {
+    for (icalcomponent* e = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT); e;
+         e = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
+        const char* uid = icalcomponent_get_uid(e);
+        if (uid != nullptr &&
+            icalcomponent_get_first_property(e, ICAL_RECURRENCEID_PROPERTY) != nullptr) {
+            overrides[uid].push_back(icalcomponent_get_recurrenceid(e));
+        }
+    }
+}
+
+void ExpandCalendar(icalcomponent* calendar, const OverrideMap& overrides, ReadState& state) {
+    for (icalcomponent* e = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT); e;
+         e = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
+        const bool isOverride =
+            icalcomponent_get_first_property(e, ICAL_RECURRENCEID_PROPERTY) != nullptr;
+        ExpandEvent(e, overrides, isOverride, state);
+    }
+}
+
+// A text parsed by libical: the root it returned and the VCALENDARs in it.
+struct ParsedText {
+    IcalComponentPtr root;
+    std::vector<icalcomponent*> calendars;
+};
+
+ParsedText Parse(const std::string& text) {
+    ParsedText parsed;
+    parsed.root.reset(icalparser_parse_string(text.c_str()));
+    icalerror_clear_errno();
+    icalcomponent* root = parsed.root.get();
+    if (root == nullptr) {
+        return parsed;
+    }
+    if (icalcomponent_isa(root) == ICAL_VCALENDAR_COMPONENT) {
+        parsed.calendars.push_back(root);
+    } else {
+        for (icalcomponent* c = icalcomponent_get_first_component(root, ICAL_VCALENDAR_COMPONENT);
+             c; c = icalcomponent_get_next_component(root, ICAL_VCALENDAR_COMPONENT)) {
+            parsed.calendars.push_back(c);
+        }
+    }
+    return parsed;
+}
+
+// What one reading found, told in Italian.
+EventsReadResult Told(ReadState& state) {
+    EventsReadResult result;
+    result.used = true;
+    SortDayEvents(state.events);
+    result.events = std::move(state.events);
+    std::vector<std::string> notes;
+    if (state.unreadable > 0) {
+        notes.push_back(Plural(state.unreadable, "evento senza data valida è stato tralasciato",
+                               "eventi senza data valida sono stati tralasciati"));
+    }
+    for (const std::string& name : state.unknownZones) {
+        notes.push_back("il fuso orario \"" + name +
+                        "\" è sconosciuto: i suoi orari sono presi come ora locale");
+    }
+    if (state.stepsExhausted) {
+        notes.push_back("le ripetizioni sono troppe: alcune non sono state calcolate");
+    }
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+        result.problem += (i == 0 ? "" : "; ") + notes[i];
+    }
+    return result;
+}
+
+EventsReadResult ReadWhole(const std::string& text, int year, const std::string& zone) {
+    const ParsedText parsed = Parse(text);
+    if (!parsed.root) {
+        return Refused("non è un file iCalendar leggibile");
+    }
+    if (parsed.calendars.empty()) {
+        return Refused("non è un file iCalendar (nessun VCALENDAR)");
+    }
+    ReadState state;
+    state.year = year;
+    state.zone = zone;
+    for (icalcomponent* calendar : parsed.calendars) {
+        OverrideMap overrides;
+        CollectOverrides(calendar, overrides);
+        ExpandCalendar(calendar, overrides, state);
+    }
+    return Told(state);
+}
+
+// The TZID of each VTIMEZONE of `calendar`.
+std::vector<icalcomponent*> ZonesOf(icalcomponent* calendar) {
+    std::vector<icalcomponent*> zones;
+    for (icalcomponent* z = icalcomponent_get_first_component(calendar, ICAL_VTIMEZONE_COMPONENT);
+         z; z = icalcomponent_get_next_component(calendar, ICAL_VTIMEZONE_COMPONENT)) {
+        zones.push_back(z);
+    }
+    return zones;
+}
+
+// Gives `to` a copy of each zone description of `from` it lacks: the two halves of one
+// calendar see the same zones wherever in the calendar they stand.
+void LendZones(icalcomponent* from, icalcomponent* to) {
+    for (icalcomponent* zone : ZonesOf(from)) {
+        icalproperty* tzid = icalcomponent_get_first_property(zone, ICAL_TZID_PROPERTY);
+        const char* name = tzid ? icalproperty_get_tzid(tzid) : nullptr;
+        if (name != nullptr && icalcomponent_get_timezone(to, name) == nullptr) {
+            icalcomponent_add_component(to, icalcomponent_new_clone(zone));
+        }
+    }
+}
+
+void MergeInto(ReadState& into, ReadState& from) {
+    into.events.insert(into.events.end(), std::make_move_iterator(from.events.begin()),
+                       std::make_move_iterator(from.events.end()));
+    into.unreadable += from.unreadable;
+    into.stepsExhausted = into.stepsExhausted || from.stepsExhausted;
+    for (std::string& name : from.unknownZones) {
+        if (into.unknownZones.size() < 3 &&
+            std::find(into.unknownZones.begin(), into.unknownZones.end(), name) ==
+                into.unknownZones.end()) {
+            into.unknownZones.push_back(std::move(name));
+        }
+    }
+}
+
+// The start of the first line at or after `from` that opens an event, so that the text
+// before it and the text from it are each a calendar once closed and opened again.
+std::optional<std::size_t> EventLineFrom(std::string_view text, std::size_t from) {
+    constexpr std::string_view kOpen = "\nBEGIN:VEVENT";
+    for (std::size_t at = text.find(kOpen, from == 0 ? 0 : from - 1); at != std::string_view::npos;
+         at = text.find(kOpen, at + 1)) {
+        const std::string_view rest = text.substr(at + kOpen.size());
+        if (rest.starts_with("\r\n") || rest.starts_with("\n")) {
+            return at + 1;
+        }
+    }
+    return std::nullopt;
+}
+
+// A half goes to a thread of its own, or, when no thread can be started (a limit on the
+// person's processes), is read on the calling thread when its result is asked for.
+constexpr auto kBesideOrAfter = std::launch::async | std::launch::deferred;
+
+// Reads the text as two calendars, each parsed and expanded on a thread of its own: the
+// part before `cut` closed with END:VCALENDAR, and the part from `cut` opened with
+// BEGIN:VCALENDAR. The calendar that the cut divides is joined again for what spans it:
+// zone descriptions and overridden occurrences. The repetition budget is shared out
+// between the halves.
+EventsReadResult ReadInHalves(const std::string& text, std::size_t cut, int year,
+                              const std::string& zone) {
+    const std::string firstText = text.substr(0, cut) + "END:VCALENDAR\r\n";
+    const std::string secondText = "BEGIN:VCALENDAR\r\n" + text.substr(cut);
+    ParsedText first;
+    ParsedText second;
+    {
+        auto secondParse = std::async(kBesideOrAfter, [&] { second = Parse(secondText); });
+        first = Parse(firstText);
+        secondParse.get();
+    }
+    if (first.calendars.empty() || second.calendars.empty()) {
+        // Not two calendars, as a damaged file may be read: read it as it stands.
+        first = {};
+        second = {};
+        return ReadWhole(text, year, zone);
+    }
+    icalcomponent* firstJoined = first.calendars.back();
+    icalcomponent* secondJoined = second.calendars.front();
+    LendZones(firstJoined, secondJoined);
+    LendZones(secondJoined, firstJoined);
+
+    OverrideMap joined;
+    CollectOverrides(firstJoined, joined);
+    CollectOverrides(secondJoined, joined);
+    const auto expand = [&](ParsedText& half, icalcomponent* joinedCalendar) {
+        ReadState state;
+        state.year = year;
+        state.zone = zone;
+        state.stepBudget = kMaxRepetitionSteps / 2;
+        for (icalcomponent* calendar : half.calendars) {
+            if (calendar == joinedCalendar) {
+                ExpandCalendar(calendar, joined, state);
+            } else {
+                OverrideMap overrides;
+                CollectOverrides(calendar, overrides);
+                ExpandCalendar(calendar, overrides, state);
+            }
+        }
+        half.root.reset();
+        return state;
+    };
+    ReadState secondState;
+    ReadState firstState;
+    {
+        auto secondRead =
+            std::async(kBesideOrAfter, [&] { secondState = expand(second, secondJoined); });
+        firstState = expand(first, firstJoined);
+        secondRead.get();
+    }
+    MergeInto(firstState, secondState);
+    return Told(firstState);
+}
+
 } // namespace
 
-EventsReadResult ParseEventsText(std::string_view text, int year, const std::string& zone) {
+EventsReadResult ParseEventsTextCutFrom(std::string_view text, int year, const std::string& zone,
+                                        std::size_t cutFrom) {
     try {
         if (text.starts_with("\xEF\xBB\xBF")) {
             text.remove_prefix(3);
@@ -382,56 +575,21 @@ EventsReadResult ParseEventsText(std::string_view text, int year, const std::str
                                : "il file è incompleto (manca END:VCALENDAR)");
         }
         icalerror_set_errors_are_fatal(0);
+        // Made before any thread asks for it.
+        icaltimezone_get_utc_timezone();
         const std::string owned(text);
-        IcalComponentPtr root{icalparser_parse_string(owned.c_str())};
-        icalerror_clear_errno();
-        if (!root) {
-            return Refused("non è un file iCalendar leggibile");
-        }
-        std::vector<icalcomponent*> calendars;
-        if (icalcomponent_isa(root.get()) == ICAL_VCALENDAR_COMPONENT) {
-            calendars.push_back(root.get());
-        } else {
-            for (icalcomponent* c =
-                     icalcomponent_get_first_component(root.get(), ICAL_VCALENDAR_COMPONENT);
-                 c; c = icalcomponent_get_next_component(root.get(), ICAL_VCALENDAR_COMPONENT)) {
-                calendars.push_back(c);
-            }
-        }
-        if (calendars.empty()) {
-            return Refused("non è un file iCalendar (nessun VCALENDAR)");
-        }
-
-        ReadState state;
-        state.year = year;
-        state.zone = zone;
-        for (icalcomponent* calendar : calendars) {
-            ReadCalendar(calendar, state);
-        }
-
-        EventsReadResult result;
-        result.used = true;
-        SortDayEvents(state.events);
-        result.events = std::move(state.events);
-        std::vector<std::string> notes;
-        if (state.unreadable > 0) {
-            notes.push_back(Plural(state.unreadable, "evento senza data valida è stato tralasciato",
-                                   "eventi senza data valida sono stati tralasciati"));
-        }
-        for (const std::string& name : state.unknownZones) {
-            notes.push_back("il fuso orario \"" + name +
-                            "\" è sconosciuto: i suoi orari sono presi come ora locale");
-        }
-        if (state.stepsExhausted) {
-            notes.push_back("le ripetizioni sono troppe: alcune non sono state calcolate");
-        }
-        for (std::size_t i = 0; i < notes.size(); ++i) {
-            result.problem += (i == 0 ? "" : "; ") + notes[i];
-        }
-        return result;
+        const std::optional<std::size_t> cut =
+            cutFrom == std::string_view::npos ? std::nullopt : EventLineFrom(owned, cutFrom);
+        return cut ? ReadInHalves(owned, *cut, year, zone) : ReadWhole(owned, year, zone);
     } catch (const std::exception&) {
         return Refused("memoria insufficiente per leggerlo");
     }
+}
+
+EventsReadResult ParseEventsText(std::string_view text, int year, const std::string& zone) {
+    const std::size_t cutFrom =
+        text.size() >= kReadInHalvesFromBytes ? text.size() / 2 : std::string_view::npos;
+    return ParseEventsTextCutFrom(text, year, zone, cutFrom);
 }
 
 EventsReadResult ReadEventsFile(const std::string& path, int year, const std::string& zone) {

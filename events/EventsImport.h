@@ -4,6 +4,7 @@
 
 #include "DayEvents.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,6 +14,9 @@
 inline constexpr std::uintmax_t kMaxEventsFileBytes = 32 * 1024 * 1024;
 // Repetitions computed per file at most, so that any rule ends in bounded time.
 inline constexpr long kMaxRepetitionSteps = 300'000;
+// Texts of this size and more are read as two halves side by side, each parsed and expanded
+// on a thread of its own; libical's work is nearly all of a large file's cost.
+inline constexpr std::size_t kReadInHalvesFromBytes = 32 * 1024;
 
 struct EventsReadResult {
     DayEventList events; // of the year, ordered by SortDayEvents
@@ -24,6 +28,12 @@ struct EventsReadResult {
 // The events of `year` in iCalendar `text`, timed ones on their date and time in `zone` (a
 // name of the time-zone database). Never throws.
 EventsReadResult ParseEventsText(std::string_view text, int year, const std::string& zone);
+
+// The same, with the text cut in two halves at the first line from byte `cutFrom` on that
+// opens an event (std::string_view::npos: never cut). A well-formed file gives the same
+// result wherever it is cut; ParseEventsText cuts large texts in the middle.
+EventsReadResult ParseEventsTextCutFrom(std::string_view text, int year, const std::string& zone,
+                                        std::size_t cutFrom);
 
 // The same for the file `path`: a missing, unreadable, oversized or non-regular file (a
 // folder, a pipe) gives no events and the reason. Never throws.

@@ -1,6 +1,6 @@
 // libFuzzer target for the iCalendar import: any bytes give either a refusal with a reason
 // or events of the asked year with one-line texts and start times within the day, and never
-// a crash, a hang or an escaping exception.
+// a crash, a hang or an escaping exception; read whole and read cut in two halves alike.
 
 #include "EventsImport.h"
 #include "Windows1252.h"
@@ -10,14 +10,14 @@
 #include <cstdlib>
 #include <string_view>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string_view content(reinterpret_cast<const char*>(data), size);
-    const EventsReadResult read = ParseEventsText(content, 2026, "Europe/Rome");
+namespace {
+
+void CheckRead(const EventsReadResult& read) {
     if (!read.used) {
         if (read.problem.empty() || !read.events.empty()) {
             std::abort(); // a refusal says why and gives nothing
         }
-        return 0;
+        return;
     }
     for (const DayEvent& event : read.events) {
         if (event.day.year() != std::chrono::year{2026} || !event.day.ok() || event.text.empty() ||
@@ -33,5 +33,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
         }
     }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view content(reinterpret_cast<const char*>(data), size);
+    CheckRead(ParseEventsTextCutFrom(content, 2026, "Europe/Rome", std::string_view::npos));
+    // The cut's place comes from the input too, so that every event line can be a cut.
+    const std::size_t cutFrom = size == 0 ? 0 : data[0] * size / 256;
+    CheckRead(ParseEventsTextCutFrom(content, 2026, "Europe/Rome", cutFrom));
     return 0;
 }

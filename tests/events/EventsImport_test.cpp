@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <system_error>
+#include <thread>
 
 using namespace calendartest;
 namespace chr = std::chrono;
@@ -65,6 +70,22 @@ TEST_P(ImportsEvents, PlacesTheYearsOccurrencesOnLocalDays) {
     EXPECT_EQ(Described(read.events), c.expected);
 }
 
+// A file cut into halves, wherever an event begins, reads as the whole file does: zones
+// described in one half serve the other, overrides reach their rule across the cut.
+TEST_P(ImportsEvents, ReadsTheSameWhereverItIsCutInHalves) {
+    const ImportCase& c = GetParam();
+    const std::string text = Calendar(c.events);
+    const EventsReadResult whole =
+        ParseEventsTextCutFrom(text, 2026, c.zone, std::string_view::npos);
+    for (std::size_t at = text.find("BEGIN:VEVENT"); at != std::string::npos;
+         at = text.find("BEGIN:VEVENT", at + 1)) {
+        const EventsReadResult halves = ParseEventsTextCutFrom(text, 2026, c.zone, at);
+        EXPECT_TRUE(halves.used) << "cut at " << at;
+        EXPECT_EQ(halves.problem, whole.problem) << "cut at " << at;
+        EXPECT_EQ(Described(halves.events), Described(whole.events)) << "cut at " << at;
+    }
+}
+
 const std::string kNewYork = "BEGIN:VTIMEZONE\r\nTZID:New York\r\n"
                              "BEGIN:STANDARD\r\nDTSTART:19701101T020000\r\n"
                              "RRULE:FREQ=YEARLY;BYMONTH=11;BYDAY=1SU\r\n"
@@ -88,6 +109,19 @@ INSTANTIATE_TEST_SUITE_P(
         ImportCase{"ZoneOfTheFileAfterItsSummerTimeChange",
                    kNewYork + Event("DTSTART;TZID=New York:20260310T200000\r\nSUMMARY:Call\r\n"),
                    {"2026-03-11 1:00 Call"}},
+        ImportCase{"ZoneDescribedAfterTheEventsThatUseIt",
+                   Event("DTSTART;TZID=New York:20260310T200000\r\nSUMMARY:Call\r\n") +
+                       Event("DTSTART;TZID=New York:20260311T080000\r\nSUMMARY:Caff\xC3\xA8\r\n") +
+                       kNewYork,
+                   {"2026-03-11 1:00 Call", "2026-03-11 13:00 Caff\xC3\xA8"}},
+        ImportCase{"TwoCalendarsEachWithItsOwnZone",
+                   kNewYork + Event("DTSTART;TZID=New York:20260310T200000\r\nSUMMARY:A\r\n") +
+                       "END:VCALENDAR\r\nBEGIN:VCALENDAR\r\nVERSION:2.0\r\n" +
+                       Event("DTSTART;TZID=New York:20260310T200000\r\nSUMMARY:B\r\n") +
+                       "BEGIN:VTIMEZONE\r\nTZID:New York\r\nBEGIN:STANDARD\r\n"
+                       "DTSTART:19700101T000000\r\nTZOFFSETFROM:+0100\r\n"
+                       "TZOFFSETTO:+0100\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n",
+                   {"2026-03-10 20:00 B", "2026-03-11 1:00 A"}},
         ImportCase{"AnotherCalendarZone",
                    Event("DTSTART:20260115T083000Z\r\nSUMMARY:Dentista\r\n"),
                    {"2026-01-15 3:30 Dentista"},
@@ -131,8 +165,16 @@ INSTANTIATE_TEST_SUITE_P(
                    {"2026-05-05 Caff\xC3\xA8 \xE2\x82\xAC 2"}},
         ImportCase{"OtherYearsOnly",
                    Event("DTSTART;VALUE=DATE:20250505\r\nSUMMARY:Prima\r\n") +
-                       Event("DTSTART;VALUE=DATE:20270505\r\nSUMMARY:Dopo\r\n"),
-                   {}}),
+                       Event("DTSTART;VALUE=DATE:20270505\r\nSUMMARY:Dopo\r\n") +
+                       Event("DTSTART;VALUE=DATE:20100505\r\n"
+                             "RRULE:FREQ=WEEKLY;UNTIL=20251224\r\nSUMMARY:Finita\r\n") +
+                       Event("DTSTART;VALUE=DATE:20270101\r\nRRULE:FREQ=DAILY\r\n"
+                             "SUMMARY:Futura\r\n"),
+                   {}},
+        ImportCase{"RuleEndingOnNewYearsEveInUtcReachesTheYear",
+                   Event("DTSTART:20251217T233000Z\r\n"
+                         "RRULE:FREQ=WEEKLY;UNTIL=20251231T233000Z\r\nSUMMARY:Brindisi\r\n"),
+                   {"2026-01-01 0:30 Brindisi"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Bad content: the file is refused (used false) or read with a note; never a crash.
@@ -205,9 +247,10 @@ TEST(EventsText, ByteOrderMarkAndBareLineFeedsAreRead) {
     EXPECT_EQ(Described(read.events), std::vector<std::string>{"2026-02-02 Con LF"});
 }
 
-TEST(EventsText, AHundredThousandEventsAreAllRead) {
+// `count` timed events of 2026, in UTC.
+std::string ManyEvents(int count) {
     std::string body;
-    for (int i = 0; i < 100000; ++i) {
+    for (int i = 0; i < count; ++i) {
         char line[160];
         std::snprintf(line, sizeof line,
                       "BEGIN:VEVENT\r\nUID:e%d\r\nDTSTART:2026%02d%02dT%02d%02d00Z\r\n"
@@ -215,9 +258,40 @@ TEST(EventsText, AHundredThousandEventsAreAllRead) {
                       i, i % 12 + 1, i % 28 + 1, i % 24, i % 60, i);
         body += line;
     }
-    const EventsReadResult read = ParseEventsText(Calendar(body), 2026, "Europe/Rome");
+    return Calendar(body);
+}
+
+TEST(EventsText, AHundredThousandEventsAreAllRead) {
+    const EventsReadResult read = ParseEventsText(ManyEvents(100000), 2026, "Europe/Rome");
     EXPECT_TRUE(read.used);
     EXPECT_EQ(read.events.size(), 100000u);
+}
+
+// In a child process: reads `text` with the person's process limit reached, so that no
+// thread can start. 0 when every event was read.
+int ReadWithoutThreads(const std::string& text) {
+    // Root is not held to the limit: the child gives up root first.
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
+        return 2;
+    }
+    const rlimit none{0, 0};
+    if (setrlimit(RLIMIT_NPROC, &none) != 0) {
+        return 3;
+    }
+    try {
+        std::thread([] {}).join();
+        return 4; // the limit does not hold here, so the test would show nothing
+    } catch (const std::system_error&) {
+    }
+    const EventsReadResult read = ParseEventsText(text, 2026, "Europe/Rome");
+    return read.used && read.problem.empty() && read.events.size() == 2000 ? 0 : 1;
+}
+
+// A large file is still read in full, on the calling thread, when no thread can start.
+TEST(EventsText, ALargeFileIsReadWhenNoThreadCanStart) {
+    const std::string text = ManyEvents(2000);
+    ASSERT_GE(text.size(), kReadInHalvesFromBytes);
+    EXPECT_EXIT(std::_Exit(ReadWithoutThreads(text)), ::testing::ExitedWithCode(0), "");
 }
 
 // The file-level refusals, and the message that names the file.
