@@ -1,5 +1,7 @@
 // A whole calendar with the person's own events: reading an iCalendar file of 1,000 or
-// 100,000 events and writing the year, beside the same calendar without an events file.
+// 100,000 events and writing the year, beside the same calendar without an events file;
+// then its two parts alone (the calendar with the events already read, the reading).
+// Wall-clock times: a large file is read on two threads.
 //
 //   build/bench/almarion_bench --benchmark_filter=Events
 

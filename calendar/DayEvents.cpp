@@ -5,7 +5,7 @@
 namespace chr = std::chrono;
 
 void SortDayEvents(DayEventList& events) {
-    std::stable_sort(events.begin(), events.end(), [](const DayEvent& a, const DayEvent& b) {
+    const auto before = [](const DayEvent& a, const DayEvent& b) {
         if (a.day != b.day) {
             return a.day < b.day;
         }
@@ -13,7 +13,11 @@ void SortDayEvents(DayEventList& events) {
             return !a.start.has_value();
         }
         return a.start.value_or(chr::minutes{0}) < b.start.value_or(chr::minutes{0});
-    });
+    };
+    // Lists pass through here again on their way to the page, mostly in order already.
+    if (!std::is_sorted(events.begin(), events.end(), before)) {
+        std::stable_sort(events.begin(), events.end(), before);
+    }
 }
 
 std::span<const DayEvent> EventsOfDay(const DayEventList& sorted, chr::year_month_day day) {

@@ -4,6 +4,7 @@
 
 #include <date/tz.h>
 
+#include <algorithm>
 #include <exception>
 #include <map>
 #include <mutex>
@@ -74,8 +75,21 @@ std::optional<LocalTimeInfo> LocalTimeAt(const std::string& zone, std::chrono::s
         return std::nullopt;
     }
     try {
-        const date::sys_info info = found->get_info(WithinListedYears(instant));
-        return LocalTimeInfo{info.offset, info.save != std::chrono::minutes{0}};
+        const std::chrono::sys_seconds asked = WithinListedYears(instant);
+        const date::sys_info info = found->get_info(asked);
+        LocalTimeInfo local{info.offset, info.save != std::chrono::minutes{0}, info.begin,
+                            info.end};
+        if (asked != instant) {
+            // Told of the stand-in year: its span, moved back, holds within the asked year.
+            namespace chr = std::chrono;
+            const chr::year year = chr::year_month_day{chr::floor<chr::days>(instant)}.year();
+            const chr::sys_seconds yearStart{chr::sys_days{year / chr::January / 1}};
+            const chr::sys_seconds yearEnd{
+                chr::sys_days{(year + chr::years{1}) / chr::January / 1}};
+            local.from = std::max(info.begin + (instant - asked), yearStart);
+            local.until = std::min(info.end + (instant - asked), yearEnd);
+        }
+        return local;
     } catch (const std::exception& failure) {
         if (error) {
             *error = "ora locale non disponibile per il fuso orario " + zone;

@@ -13,6 +13,9 @@ inline constexpr char kItalianTimeZone[] = "Europe/Rome";
 struct LocalTimeInfo {
     std::chrono::seconds offset{0}; // local time minus universal time
     bool summerTime = false;        // a daylight-saving offset is in force
+    // The instants, around the one asked about, for which the same holds: [from, until).
+    std::chrono::sys_seconds from;
+    std::chrono::sys_seconds until;
 };
 
 // The zone's offset and summer-time state at `instant`. Nothing, with the reason in Italian

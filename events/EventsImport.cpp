@@ -14,7 +14,6 @@
 #include <iterator>
 #include <map>
 #include <optional>
-#include <unordered_map>
 
 namespace chr = std::chrono;
 namespace fs = std::filesystem;
@@ -52,31 +51,22 @@ struct ReadState {
     bool stepsExhausted = false;
     std::vector<std::string> unknownZones;
     DayEventList events;
-    // Offsets of the calendar's zone by universal hour: zones change offset on whole hours
-    // (or half hours, which a lookup per hour start would miss, hence the minute check).
-    std::unordered_map<long long, chr::seconds> offsets;
+    // The calendar's zone over the spans asked about so far (a few per year).
+    std::vector<LocalTimeInfo> zoneSpans;
 };
 
 chr::seconds OffsetAt(chr::sys_seconds instant, ReadState& state) {
-    const long long hour = chr::floor<chr::hours>(instant).time_since_epoch().count();
-    const auto found = state.offsets.find(hour);
-    if (found != state.offsets.end()) {
-        return found->second;
+    for (const LocalTimeInfo& span : state.zoneSpans) {
+        if (span.from <= instant && instant < span.until) {
+            return span.offset;
+        }
     }
-    const chr::sys_seconds hourStart{chr::hours{hour}};
-    const std::optional<LocalTimeInfo> atStart = LocalTimeAt(state.zone, hourStart);
-    const std::optional<LocalTimeInfo> atEnd =
-        LocalTimeAt(state.zone, hourStart + chr::minutes{59} + chr::seconds{59});
-    if (!atStart || !atEnd) {
+    const std::optional<LocalTimeInfo> local = LocalTimeAt(state.zone, instant);
+    if (!local) {
         return chr::seconds{0};
     }
-    if (atStart->offset != atEnd->offset) {
-        // A change inside the hour: not kept, asked again for this instant.
-        const std::optional<LocalTimeInfo> exact = LocalTimeAt(state.zone, instant);
-        return exact ? exact->offset : chr::seconds{0};
-    }
-    state.offsets.emplace(hour, atStart->offset);
-    return atStart->offset;
+    state.zoneSpans.push_back(*local);
+    return local->offset;
 }
 
 // The wall-clock value of `t` in the calendar's zone. Floating times (and times of a zone
@@ -273,9 +263,13 @@ void ExpandEvent(icalcomponent* event, const OverrideMap& overrides, bool isOver
         }
     };
 
-    // The year, widened by the event's length and by a day for the zones, in the start's own
-    // terms: occurrences starting before it cannot reach the year.
-    const auto margin = chr::ceil<chr::days>(length) + chr::days{1};
+    // The year, widened by the event's length and, for timed events, by a day for the zones,
+    // in the start's own terms: occurrences starting before it cannot reach the year. (A
+    // whole day that ends as the year begins does not reach it; so a yearly date's iterator
+    // starts in the year and works out one year fewer.)
+    const auto margin = start.is_date
+                            ? std::max(chr::ceil<chr::days>(length) - chr::days{1}, chr::days{0})
+                            : chr::ceil<chr::days>(length) + chr::days{1};
     const chr::year_month_day from{chr::sys_days{chr::year{state.year} / 1 / 1} - margin};
     icaltimetype windowStart = start;
     windowStart.year = static_cast<int>(from.year());

@@ -52,6 +52,26 @@ TEST(LocalTime, RomeFollowsEachYearsSummerTimeRule) {
     }
 }
 
+// The span told with an answer holds that answer throughout, and begins at the change of
+// time where the instant is the change itself (after 2037 too).
+TEST(LocalTime, TheSpanToldHoldsTheSameOffset) {
+    for (const RomeCase& c : kRomeCases) {
+        const chr::sys_seconds instant = Utc(c.year, c.month, c.day, c.hourUtc);
+        const auto info = LocalTimeAt(kItalianTimeZone, instant);
+        ASSERT_TRUE(info);
+        EXPECT_LE(info->from, instant) << c.year << "-" << c.month << "-" << c.day;
+        EXPECT_LT(instant, info->until) << c.year << "-" << c.month << "-" << c.day;
+        for (const chr::sys_seconds edge : {info->from, info->until - chr::seconds{1}}) {
+            const auto atEdge = LocalTimeAt(kItalianTimeZone, edge);
+            ASSERT_TRUE(atEdge);
+            EXPECT_EQ(atEdge->offset, info->offset) << c.year << "-" << c.month << "-" << c.day;
+        }
+    }
+    EXPECT_EQ(LocalTimeAt(kItalianTimeZone, Utc(2027, 3, 28, 1))->from, Utc(2027, 3, 28, 1));
+    EXPECT_EQ(LocalTimeAt(kItalianTimeZone, Utc(2100, 7, 1, 0))->from, Utc(2100, 3, 28, 1));
+    EXPECT_EQ(LocalTimeAt(kItalianTimeZone, Utc(2100, 7, 1, 0))->until, Utc(2100, 10, 31, 1));
+}
+
 TEST(LocalTime, UnknownZoneIsRefusedWithAReason) {
     for (const char* zone : {"Europa/Roma", "", "../../etc/passwd"}) {
         std::string error;

@@ -171,6 +171,15 @@ INSTANTIATE_TEST_SUITE_P(
                        Event("DTSTART;VALUE=DATE:20270101\r\nRRULE:FREQ=DAILY\r\n"
                              "SUMMARY:Futura\r\n"),
                    {}},
+        ImportCase{"YearlyWholeDaysAtTheYearsEdges",
+                   Event("DTSTART;VALUE=DATE:20001231\r\nRRULE:FREQ=YEARLY\r\n"
+                         "SUMMARY:San Silvestro\r\n") +
+                       Event("DTSTART;VALUE=DATE:20001231\r\nDTEND;VALUE=DATE:20010102\r\n"
+                             "RRULE:FREQ=YEARLY\r\nSUMMARY:Ponte\r\n") +
+                       Event("DTSTART;VALUE=DATE:20000101\r\nRRULE:FREQ=YEARLY\r\n"
+                             "SUMMARY:Capodanno\r\n"),
+                   {"2026-01-01 Ponte", "2026-01-01 Capodanno", "2026-12-31 San Silvestro",
+                    "2026-12-31 Ponte"}},
         ImportCase{"RuleEndingOnNewYearsEveInUtcReachesTheYear",
                    Event("DTSTART:20251217T233000Z\r\n"
                          "RRULE:FREQ=WEEKLY;UNTIL=20251231T233000Z\r\nSUMMARY:Brindisi\r\n"),
