@@ -47,21 +47,25 @@ void WriteEventsFile(const fs::path& file, long count) {
     out << "END:VCALENDAR\r\n";
 }
 
-// Argument: the number of events in the file; 0 runs the calendar without an events file.
-void BM_CalendarWithEventsFile(benchmark::State& state) {
+// The calendar of 2008 with every option and the events of a file of state.range(0) events
+// (0: no events file), read in every run or, when `readEachRun` is false, once before.
+void CalendarWithEvents(benchmark::State& state, const char* folderName, bool readEachRun) {
     const long count = state.range(0);
-    const fs::path folder = BenchFolder("almarion-bench-events");
+    const fs::path folder = BenchFolder(folderName);
     std::ofstream(folder / "Turno.txt") << "5;M;P;P;S;R;M;M;S;P;S;D;M;M;P;P;R;D;D;D;D;D;S;R;";
     const fs::path events = folder / "Eventi.ics";
     WriteEventsFile(events, count);
+    const auto read = [&] {
+        return count > 0 ? LoadEventsFiles({events.string()}, 2008, kItalianTimeZone)
+                         : DayEventList{};
+    };
+    const DayEventList readBefore = readEachRun ? DayEventList{} : read();
     bool written = true;
     for (auto _ : state) {
         CalendarJobEnvironment environment;
         environment.outputFolder = folder.string() + "/";
         environment.shiftFile = (folder / "Turno.txt").string();
-        if (count > 0) {
-            environment.events = LoadEventsFiles({events.string()}, 2008, kItalianTimeZone);
-        }
+        environment.events = readEachRun ? read() : readBefore;
         CalendarOptions options = EveryOption();
         written = written && CreateCalendar(2008, options, environment).written;
     }
@@ -70,6 +74,10 @@ void BM_CalendarWithEventsFile(benchmark::State& state) {
     }
     state.counters["events"] = static_cast<double>(count);
     fs::remove_all(folder);
+}
+
+void BM_CalendarWithEventsFile(benchmark::State& state) {
+    CalendarWithEvents(state, "almarion-bench-events", true);
 }
 BENCHMARK(BM_CalendarWithEventsFile)
     ->Arg(0)
@@ -80,25 +88,7 @@ BENCHMARK(BM_CalendarWithEventsFile)
 
 // Drawing alone: the calendar with the events already read.
 void BM_CalendarWithEventsRead(benchmark::State& state) {
-    const long count = state.range(0);
-    const fs::path folder = BenchFolder("almarion-bench-draw-events");
-    std::ofstream(folder / "Turno.txt") << "5;M;P;P;S;R;M;M;S;P;S;D;M;M;P;P;R;D;D;D;D;D;S;R;";
-    const fs::path events = folder / "Eventi.ics";
-    WriteEventsFile(events, count);
-    const DayEventList read = LoadEventsFiles({events.string()}, 2008, kItalianTimeZone);
-    bool written = true;
-    for (auto _ : state) {
-        CalendarJobEnvironment environment;
-        environment.outputFolder = folder.string() + "/";
-        environment.shiftFile = (folder / "Turno.txt").string();
-        environment.events = read;
-        CalendarOptions options = EveryOption();
-        written = written && CreateCalendar(2008, options, environment).written;
-    }
-    if (!written) {
-        state.SkipWithError("the calendar was not written");
-    }
-    fs::remove_all(folder);
+    CalendarWithEvents(state, "almarion-bench-draw-events", false);
 }
 BENCHMARK(BM_CalendarWithEventsRead)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
