@@ -31,7 +31,8 @@ EventsReadResult ParseEventsText(std::string_view text, int year, const std::str
 
 // The same, with the text cut in two halves at the first line from byte `cutFrom` on that
 // opens an event (std::string_view::npos: never cut). A well-formed file gives the same
-// result wherever it is cut; ParseEventsText cuts large texts in the middle.
+// result wherever it is cut, as long as its repetitions stay within kMaxRepetitionSteps
+// (each half may compute half of them). ParseEventsText cuts large texts in the middle.
 EventsReadResult ParseEventsTextCutFrom(std::string_view text, int year, const std::string& zone,
                                         std::size_t cutFrom);
 
