@@ -498,10 +498,10 @@ constexpr auto kBesideOrAfter = std::launch::async | std::launch::deferred;
 // BEGIN:VCALENDAR. The calendar that the cut divides is joined again for what spans it:
 // zone descriptions and overridden occurrences. The repetition budget is shared out
 // between the halves.
-EventsReadResult ReadInHalves(const std::string& text, std::size_t cut, int year,
+EventsReadResult ReadInHalves(std::string_view text, std::size_t cut, int year,
                               const std::string& zone) {
-    const std::string firstText = text.substr(0, cut) + "END:VCALENDAR\r\n";
-    const std::string secondText = "BEGIN:VCALENDAR\r\n" + text.substr(cut);
+    const std::string firstText = std::string(text.substr(0, cut)) + "END:VCALENDAR\r\n";
+    const std::string secondText = "BEGIN:VCALENDAR\r\n" + std::string(text.substr(cut));
     ParsedText first;
     ParsedText second;
     {
@@ -513,7 +513,7 @@ EventsReadResult ReadInHalves(const std::string& text, std::size_t cut, int year
         // Not two calendars, as a damaged file may be read: read it as it stands.
         first = {};
         second = {};
-        return ReadWhole(text, year, zone);
+        return ReadWhole(std::string(text), year, zone);
     }
     icalcomponent* firstJoined = first.calendars.back();
     icalcomponent* secondJoined = second.calendars.front();
@@ -571,10 +571,10 @@ EventsReadResult ParseEventsTextCutFrom(std::string_view text, int year, const s
         icalerror_set_errors_are_fatal(0);
         // Made before any thread asks for it.
         icaltimezone_get_utc_timezone();
-        const std::string owned(text);
         const std::optional<std::size_t> cut =
-            cutFrom == std::string_view::npos ? std::nullopt : EventLineFrom(owned, cutFrom);
-        return cut ? ReadInHalves(owned, *cut, year, zone) : ReadWhole(owned, year, zone);
+            cutFrom == std::string_view::npos ? std::nullopt : EventLineFrom(text, cutFrom);
+        return cut ? ReadInHalves(text, *cut, year, zone)
+                   : ReadWhole(std::string(text), year, zone);
     } catch (const std::exception&) {
         return Refused("memoria insufficiente per leggerlo");
     }
