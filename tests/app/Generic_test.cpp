@@ -1,3 +1,4 @@
+#include "../TempFolder.h"
 #include "Generic.h"
 
 #include <cstdlib>
@@ -42,22 +43,11 @@ private:
 // A fresh folder under the test's $TMPDIR.
 class GenericTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const char* tmp = std::getenv("TMPDIR");
-        dir_ = fs::path(tmp ? tmp : "/tmp") /
-               ("generic-" + std::to_string(getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
     std::string Private() const {
         return (dir_ / ("almarion-" + std::to_string(geteuid()))).string();
     }
-    fs::path dir_;
+    testsupport::TempFolder folder_{"generic"};
+    const fs::path& dir_ = folder_.path();
 };
 
 TEST_F(GenericTest, TempFolderIsCreatedPrivateUnderTmpdir) {

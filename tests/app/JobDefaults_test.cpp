@@ -1,3 +1,4 @@
+#include "../TempFolder.h"
 #include "Generic.h"
 #include "JobDefaults.h"
 
@@ -16,11 +17,6 @@ namespace {
 class ConfigFolder : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* tmp = std::getenv("TMPDIR");
-        dir_ = fs::path(tmp ? tmp : "/tmp") /
-               ("jobdefaults-" + std::to_string(getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
         fs::create_directories(dir_ / "almarion");
         const char* saved = std::getenv("XDG_CONFIG_HOME");
         saved_ = saved ? std::optional<std::string>(saved) : std::nullopt;
@@ -32,10 +28,9 @@ protected:
         } else {
             unsetenv("XDG_CONFIG_HOME");
         }
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
     }
-    fs::path dir_;
+    testsupport::TempFolder folder_{"jobdefaults"};
+    const fs::path& dir_ = folder_.path();
     std::optional<std::string> saved_;
 };
 

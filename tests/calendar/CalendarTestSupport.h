@@ -2,6 +2,7 @@
 // Helpers of the calendar and command-line tests: a private folder under $TMPDIR, running
 // the PDF tools, and reading back the operator lines of the calendar's content streams.
 
+#include "../TempFolder.h"
 #include "clsPaginor.h"
 
 #include <cstdlib>
@@ -24,30 +25,7 @@ namespace fs = std::filesystem;
 
 constexpr double kPointsPerCm = 72.0 / 2.54;
 
-// A fresh folder under $TMPDIR, removed with the object.
-class TempFolder {
-public:
-    explicit TempFolder(const std::string& name) {
-        const char* tmp = std::getenv("TMPDIR");
-        path_ = fs::path(tmp && *tmp ? tmp : "/tmp") /
-                (name + "-" + std::to_string(getpid()) + "-" + std::to_string(counter_++));
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(path_, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const fs::path& path() const { return path_; }
-    std::string Folder() const { return path_.string() + "/"; } // with the trailing "/"
-
-private:
-    fs::path path_;
-    static inline int counter_ = 0;
-};
+using testsupport::TempFolder;
 
 inline std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);

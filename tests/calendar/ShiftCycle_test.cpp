@@ -1,3 +1,4 @@
+#include "../TempFolder.h"
 #include "ShiftCycle.h"
 
 #include <cstdlib>
@@ -234,25 +235,13 @@ TEST(ParseShiftCycle, DecodesUtf8OrWindows1252) {
 // Files in a private folder under $TMPDIR.
 class ShiftFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const char* tmp = std::getenv("TMPDIR");
-        dir_ = fs::path(tmp ? tmp : "/tmp") /
-               ("shiftfile-" + std::to_string(getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::permissions(dir_ / "Turno.txt", fs::perms::owner_all, ignored);
-        fs::remove_all(dir_, ignored);
-    }
     std::string Write(const std::string& content, const std::string& name = "Turno.txt") {
         const fs::path path = dir_ / name;
         std::ofstream(path, std::ios::binary) << content;
         return path.string();
     }
-    fs::path dir_;
+    testsupport::TempFolder folder_{"shiftfile"};
+    const fs::path& dir_ = folder_.path();
 };
 
 TEST_F(ShiftFileTest, ReadsTheWholeFile) {
