@@ -1,5 +1,6 @@
 #include "DesktopEntry.h"
 
+#include "ProgramPath.h"
 #include "RunCommand.h"
 #include "TextHelpers.h"
 #include "processt.h"
@@ -45,27 +46,12 @@ bool IsExecutableFile(const std::string& path) {
 }
 
 // A program as a desktop entry names it: an absolute path taken as it is, or a bare name
-// looked up in the absolute folders of PATH. "" when there is no such executable file.
+// looked up in PATH as execvp does. "" when there is no such executable file.
 std::string ResolveProgram(const std::string& program) {
-    if (program.empty()) {
-        return {};
-    }
     if (program.find('/') != std::string::npos) {
         return program[0] == '/' && IsExecutableFile(program) ? program : std::string();
     }
-    const std::string path = Getenv("PATH").value_or("/usr/local/bin:/usr/bin:/bin");
-    for (const std::string& folder : Split(path, ':')) {
-        // An empty or relative entry would make the answer depend on the current folder.
-        if (folder.empty() || folder[0] != '/') {
-            continue;
-        }
-        const std::string candidate =
-            folder.back() == '/' ? folder + program : folder + "/" + program;
-        if (IsExecutableFile(candidate)) {
-            return candidate;
-        }
-    }
-    return {};
+    return FindProgramOnPath(program);
 }
 
 // The folders that hold desktop entries, most important first.

@@ -1,5 +1,7 @@
 #include "Generic.h"
 
+#include "FailureText.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -46,23 +48,6 @@ std::string HomeFolder() {
     return found->pw_dir;
 }
 
-// The system's cause of a failure in Italian.
-std::string SystemCause(int error) {
-    switch (error) {
-    case EACCES:
-    case EPERM:
-        return "permesso negato";
-    case EROFS:
-        return "file system in sola lettura";
-    case ENOSPC:
-        return "disco pieno";
-    case ENAMETOOLONG:
-        return "nome troppo lungo";
-    default:
-        return std::strerror(error);
-    }
-}
-
 } // namespace
 
 // The shared temporary folder is writable by everyone, so fixed file names there would
@@ -84,11 +69,11 @@ std::string PrivateTempFolder(const std::string& base, const std::string& fallba
     };
 
     if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-        return refuse("non si può creare (" + SystemCause(errno) + ")");
+        return refuse("non si può creare (" + ItalianCause(errno) + ")");
     }
     // lstat: a symbolic link planted under the folder's name is refused, not followed.
     if (lstat(folder.c_str(), &st) != 0) {
-        return refuse("non si può leggere (" + SystemCause(errno) + ")");
+        return refuse("non si può leggere (" + ItalianCause(errno) + ")");
     }
     if (S_ISLNK(st.st_mode)) {
         return refuse("è un collegamento simbolico, che per sicurezza non viene seguito");
@@ -100,7 +85,7 @@ std::string PrivateTempFolder(const std::string& base, const std::string& fallba
         return refuse("appartiene a un altro utente");
     }
     if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0 && chmod(folder.c_str(), 0700) != 0) {
-        return refuse("altri possono scriverci e non si può correggere (" + SystemCause(errno) +
+        return refuse("altri possono scriverci e non si può correggere (" + ItalianCause(errno) +
                       ")");
     }
     return folder + "/";

@@ -1,43 +1,19 @@
 #include "ShellOpen.h"
 
+#include "FailureText.h"
+#include "ProgramPath.h"
+
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <sstream>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace {
-
-// The first executable "name" on PATH, resolved before forking so that the child only
-// needs execv.
-std::string FindOnPath(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    std::istringstream dirs(path ? path : "/usr/local/bin:/usr/bin:/bin");
-    std::string dir;
-    while (std::getline(dirs, dir, ':')) {
-        if (dir.empty()) {
-            dir = ".";
-        }
-        const std::string candidate = dir + "/" + name;
-        struct stat st {};
-        if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-            access(candidate.c_str(), X_OK) == 0) {
-            return candidate;
-        }
-    }
-    return {};
-}
-
-} // namespace
-
 bool OpenWithDefaultHandler(const std::string& target, std::string* error) {
-    const std::string program = FindOnPath("xdg-open");
+    const std::string program = FindProgramOnPath("xdg-open");
     if (program.empty()) {
         if (error) {
-            *error = "xdg-open: " + std::string(std::strerror(ENOENT));
+            *error = "xdg-open: " + ItalianCause(ENOENT);
         }
         return false;
     }
@@ -46,7 +22,7 @@ bool OpenWithDefaultHandler(const std::string& target, std::string* error) {
     int report[2];
     if (pipe2(report, O_CLOEXEC) != 0) {
         if (error) {
-            *error = std::strerror(errno);
+            *error = ItalianCause(errno);
         }
         return false;
     }
@@ -57,7 +33,7 @@ bool OpenWithDefaultHandler(const std::string& target, std::string* error) {
         close(report[0]);
         close(report[1]);
         if (error) {
-            *error = std::strerror(cause);
+            *error = ItalianCause(cause);
         }
         return false;
     }
@@ -95,13 +71,13 @@ bool OpenWithDefaultHandler(const std::string& target, std::string* error) {
 
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         if (error) {
-            *error = "fork failed";
+            *error = "impossibile avviare un nuovo processo";
         }
         return false;
     }
     if (got == static_cast<ssize_t>(sizeof cause)) {
         if (error) {
-            *error = program + ": " + std::strerror(cause);
+            *error = program + ": " + ItalianCause(cause);
         }
         return false;
     }

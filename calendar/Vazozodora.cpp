@@ -1,6 +1,7 @@
 #include "Vazozodora.h"
 
 #include "DayNumbering.h"
+#include "FailureText.h"
 #include "Holidays.h"
 #include "JobState.h"
 #include "MessageHook.h"
@@ -9,8 +10,10 @@
 #include "ShiftCycle.h"
 #include "clsPaginor.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <exception>
+#include <new>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -19,62 +22,6 @@ namespace chr = std::chrono;
 namespace fs = std::filesystem;
 
 namespace {
-
-// The system's cause in Italian where it is one the person can act on, else "".
-std::string ItalianCause(std::error_code code) {
-    if (code.category() == std::generic_category() || code.category() == std::system_category()) {
-        switch (static_cast<std::errc>(code.value())) {
-        case std::errc::no_space_on_device:
-            return "disco pieno";
-        case std::errc::no_such_file_or_directory:
-            return "file o cartella inesistente";
-        case std::errc::not_a_directory:
-            return "il percorso non è una cartella";
-        case std::errc::is_a_directory:
-            return "il percorso è una cartella";
-        case std::errc::permission_denied:
-        case std::errc::operation_not_permitted:
-            return "permesso negato";
-        case std::errc::read_only_file_system:
-            return "file system in sola lettura";
-        case std::errc::io_error:
-            return "errore di lettura o scrittura sul disco";
-        case std::errc::file_too_large:
-            return "file troppo grande";
-        case std::errc::filename_too_long:
-            return "nome del file troppo lungo";
-        default:
-            break;
-        }
-    }
-    return {};
-}
-
-std::string CauseText(std::error_code code) {
-    std::string text = ItalianCause(code);
-    return text.empty() ? code.message() : text;
-}
-
-// Why the file could not be created, in words the person can act on: a missing folder or
-// a path that is not a folder is named as such.
-std::string InitFailureCause(const std::string& path, std::error_code cause) {
-    fs::path folder = fs::path(path).parent_path();
-    if (folder.empty()) {
-        folder = ".";
-    }
-    std::error_code ec;
-    const fs::file_status status = fs::status(folder, ec);
-    if (status.type() == fs::file_type::not_found) {
-        return "la cartella " + folder.string() + " non esiste";
-    }
-    if (!ec && !fs::is_directory(status)) {
-        return folder.string() + " non è una cartella";
-    }
-    if (fs::is_directory(fs::status(path, ec))) {
-        return CauseText(std::make_error_code(std::errc::is_a_directory));
-    }
-    return CauseText(cause);
-}
 
 void ReportFailure(CalendarJobResult& result, const std::string& cause) {
     result.written = false;
@@ -215,9 +162,9 @@ CalendarJobResult CreateCalendar(std::int16_t year, CalendarOptions& options,
         if (!pdf.InitPDFFile(path)) {
             const std::error_code cause = pdf.LastFileError();
             if (IsAccessDenied(cause)) {
-                result.error = CauseText(cause); // the writer has told the person already
+                result.error = ItalianCause(cause); // the writer has told the person already
             } else {
-                ReportFailure(result, InitFailureCause(state.OutputPath, cause));
+                ReportFailure(result, FileOpenCause(state.OutputPath, cause));
             }
             return result;
         }
@@ -232,8 +179,10 @@ CalendarJobResult CreateCalendar(std::int16_t year, CalendarOptions& options,
         }
         pdf.ClosePDFFile();
     } catch (const std::system_error& e) {
-        const std::string cause = ItalianCause(e.code());
-        ReportFailure(result, cause.empty() ? std::string(e.what()) : cause);
+        ReportFailure(result, ItalianCause(e.code())); // the message names the file itself
+        return result;
+    } catch (const std::bad_alloc&) {
+        ReportFailure(result, ItalianCause(ENOMEM));
         return result;
     } catch (const std::exception& e) {
         ReportFailure(result, e.what());

@@ -6,7 +6,7 @@
 #include "Generic.h"
 #include "LocalTime.h"
 #include "MessageHook.h"
-#include "PdfOutputFile.h"
+#include "OutputFile.h"
 #include "PrintService.h"
 #include "YearExport.h"
 

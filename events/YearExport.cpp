@@ -6,7 +6,9 @@
 #include "IcalOwned.h"
 #include "JulianDay.h"
 #include "Luna.h"
-#include "PdfOutputFile.h"
+#include "FailureText.h"
+#include "OutputFile.h"
+#include "SourceDateEpoch.h"
 
 #include <charconv>
 #include <cmath>
@@ -210,36 +212,18 @@ std::string YearAsIcs(std::int16_t year, const CalendarOptions& options, const S
 }
 
 chr::sys_seconds ExportStamp() {
-    if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH"); epoch && *epoch) {
-        long long seconds = 0;
-        const char* end = epoch + std::strlen(epoch);
-        const auto [stop, error] = std::from_chars(epoch, end, seconds);
-        // Up to the last second of 9999, the last year iCalendar dates can name.
-        if (error == std::errc{} && stop == end && seconds >= 0 && seconds <= 253402300799LL) {
-            return chr::sys_seconds{chr::seconds{seconds}};
-        }
-    }
-    return chr::floor<chr::seconds>(chr::system_clock::now());
+    return SourceDateEpoch().value_or(chr::floor<chr::seconds>(chr::system_clock::now()));
 }
 
 bool WriteTextFile(const std::string& path, const std::string& text, std::string* error) {
     try {
-        PdfOutputFile file(path);
+        OutputFile file(path);
         file.Write(text);
         file.Commit();
         return true;
     } catch (const std::system_error& e) {
         if (error) {
-            *error = e.code().message();
-            if (e.code() == std::errc::permission_denied) {
-                *error = "accesso negato";
-            } else if (e.code() == std::errc::no_such_file_or_directory) {
-                *error = "cartella inesistente";
-            } else if (e.code() == std::errc::is_a_directory) {
-                *error = "il percorso è una cartella";
-            } else if (e.code() == std::errc::no_space_on_device) {
-                *error = "disco pieno";
-            }
+            *error = FileOpenCause(path, e.code());
         }
         return false;
     } catch (const std::exception& e) {

@@ -15,7 +15,7 @@
 std::string YearAsIcs(std::int16_t year, const CalendarOptions& options, const ShiftCycle& shift,
                       std::chrono::sys_seconds stamp);
 
-// SOURCE_DATE_EPOCH when it holds a plain number of seconds, else the current time.
+// SOURCE_DATE_EPOCH's instant when it holds one (SourceDateEpoch.h), else the current time.
 std::chrono::sys_seconds ExportStamp();
 
 // Writes `text` to `path` through a temporary file renamed into place; false with the cause

@@ -17,11 +17,7 @@
 #include <system_error>
 #include <vector>
 
-class PdfOutputFile;
-
-// True when `error` means that access to the file was refused (EACCES, EPERM, EROFS): the
-// cause InitPDFFile reports to the person with its own message.
-bool IsAccessDenied(const std::error_code& error);
+class OutputFile;
 
 // Metrics of one measured font.
 struct FontMetricsEntry {
@@ -153,13 +149,13 @@ private:
     static FontMetricsEntry ArialMetrics(std::int32_t style);
     // The open output file; throws the "file not open" error (with its cause) when there
     // is none.
-    PdfOutputFile& Output();
-    const PdfOutputFile& Output() const;
+    OutputFile& Output();
+    const OutputFile& Output() const;
     // One line: each value converted to points and written with 3 decimals, then `op`.
     void WriteCoordinates(std::initializer_list<float> values, std::string_view op);
 
     // State, in declaration order.
-    std::unique_ptr<PdfOutputFile> File_; // the open output; null when none is open
+    std::unique_ptr<OutputFile> File_; // the open output; null when none is open
     std::string TitleText_ = "(senza titolo)";
     std::int32_t PaperSizeCode_ = 0;
     float PaperWidthPt_ = 595.2f;

@@ -1,9 +1,11 @@
 // The document: page setup, opening and closing, pages, object bookkeeping and the
 // cross-reference table.
 
+#include "FailureText.h"
 #include "MessageHook.h"
 #include "PdfFormat.h"
-#include "PdfOutputFile.h"
+#include "SourceDateEpoch.h"
+#include "OutputFile.h"
 #include "Windows1252.h"
 #include "clsPaginor.h"
 
@@ -25,13 +27,11 @@ constexpr const char* kProducer = "Almarion clsPaginor";
 
 // Shown when access to the output file is refused: the real cause, with the path.
 std::string AccessDeniedMessage(const std::system_error& failure, const std::string& path) {
-    std::string cause = "permesso negato";
-    if (dynamic_cast<const UntrustedLinkError*>(&failure) != nullptr) {
-        cause = "è un collegamento simbolico di un altro utente in una cartella condivisa e, per "
-                "sicurezza, non viene seguito";
-    } else if (failure.code().value() == EROFS) {
-        cause = "file system in sola lettura";
-    }
+    const std::string cause =
+        dynamic_cast<const UntrustedLinkError*>(&failure) != nullptr
+            ? "è un collegamento simbolico di un altro utente in una cartella condivisa e, per "
+              "sicurezza, non viene seguito"
+            : ItalianCause(failure.code());
     return "Impossibile scrivere il file PDF " + path + ":\r\n" + cause + ".";
 }
 
@@ -53,20 +53,13 @@ std::tm LocalTime(std::time_t instant) {
 }
 
 // The creation date in the PDF form "YYYYMMDDHHmmSS" + zone: the local time with the
-// machine's real offset ("+02'00'"), or, when SOURCE_DATE_EPOCH (seconds since 1970, the
-// reproducible-builds convention) is set to a number, that instant in UTC with "Z".
+// machine's real offset ("+02'00'"), or SOURCE_DATE_EPOCH's instant in UTC with "Z".
 std::string CreationDateText() {
-    std::time_t instant = std::time(nullptr);
-    bool reproducible = false;
-    if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH")) {
-        const std::string_view text(epoch);
-        long long seconds = 0;
-        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seconds);
-        if (ec == std::errc() && end == text.data() + text.size()) {
-            instant = static_cast<std::time_t>(seconds);
-            reproducible = true;
-        }
-    }
+    const auto reproducibleInstant = SourceDateEpoch();
+    const bool reproducible = reproducibleInstant.has_value();
+    const std::time_t instant =
+        reproducible ? static_cast<std::time_t>(reproducibleInstant->time_since_epoch().count())
+                     : std::time(nullptr);
     std::tm created{};
     ::tzset(); // localtime_r need not read TZ itself
     if ((reproducible ? ::gmtime_r(&instant, &created) : ::localtime_r(&instant, &created)) ==
@@ -130,7 +123,7 @@ clsPaginor::clsPaginor() {
     Line_.reserve(256);
 }
 
-clsPaginor::~clsPaginor() = default; // PdfOutputFile discards an unfinished document
+clsPaginor::~clsPaginor() = default; // OutputFile discards an unfinished document
 
 // Properties.
 
@@ -226,11 +219,11 @@ float clsPaginor::FromPoints(float p) const {
 
 // Writing.
 
-PdfOutputFile& clsPaginor::Output() {
-    return const_cast<PdfOutputFile&>(std::as_const(*this).Output());
+OutputFile& clsPaginor::Output() {
+    return const_cast<OutputFile&>(std::as_const(*this).Output());
 }
 
-const PdfOutputFile& clsPaginor::Output() const {
+const OutputFile& clsPaginor::Output() const {
     if (!File_) {
         throw std::system_error(FileError_,
                                 OutputFileName_.empty()
@@ -241,7 +234,7 @@ const PdfOutputFile& clsPaginor::Output() const {
 }
 
 void clsPaginor::WriteLine(std::string_view text) {
-    PdfOutputFile& out = Output();
+    OutputFile& out = Output();
     if (IsAscii(text)) {
         out.Write(text);
     } else {
@@ -251,7 +244,7 @@ void clsPaginor::WriteLine(std::string_view text) {
 }
 
 void clsPaginor::WriteRawLine(std::string_view bytes) {
-    PdfOutputFile& out = Output();
+    OutputFile& out = Output();
     out.Write(bytes);
     out.Write("\r\n");
 }
@@ -311,7 +304,7 @@ bool clsPaginor::InitPDFFile(std::string& strFileName) {
             strFileName = GeneratedFileName();
         }
         OutputFileName_ = strFileName;
-        File_ = std::make_unique<PdfOutputFile>(strFileName);
+        File_ = std::make_unique<OutputFile>(strFileName);
 
         WriteLine("%PDF-1.3");
         LastObjectNumber_ = 0;

@@ -350,6 +350,11 @@ TEST_F(CliProcess, StandardOutputPlaces) {
         {"path into /dev/full", cli + " 2008 >/dev/full", 1, false, "standard output"},
         {"-o - into /dev/full", cli + " -o - 2008 >/dev/full", 1, false, "disco pieno"},
         {"closed standard output", cli + " 2008 >&-", 1, false, "standard output (è chiuso)"},
+        // A calendar is larger than a pipe's buffer: the writes meet the closed pipe.
+        {"-o /dev/stdout into a pipe closed early, SIGPIPE ignored",
+         "set -o pipefail; trap '' PIPE; " + cli + " -o /dev/stdout 2008 | true", 1, false,
+         "almarion-cli: Impossibile scrivere il calendario /dev/stdout: chi leggeva i dati ha "
+         "chiuso la pipe.\n"},
         {"a year too large to hold", cli + " " + year, 2, false, year.c_str()},
         {"--open with -o -", cli + " --open -o - 2008", 2, false, "--open"},
     };

@@ -195,8 +195,10 @@ TEST(YearExport, PythonIcalendarReadsTheSameEvents) {
 TEST(YearExport, StampComesFromSourceDateEpoch) {
     setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
     EXPECT_EQ(ExportStamp(), kStamp);
-    setenv("SOURCE_DATE_EPOCH", "12abc", 1);
-    EXPECT_GT(ExportStamp(), kStamp); // not a number: the current time
+    for (const char* unusable : {"12abc", "-1"}) { // the rule of SourceDateEpoch.h
+        setenv("SOURCE_DATE_EPOCH", unusable, 1);
+        EXPECT_GT(ExportStamp(), kStamp) << unusable << ": the current time";
+    }
     unsetenv("SOURCE_DATE_EPOCH");
 }
 
@@ -206,9 +208,11 @@ TEST(YearExport, WritingReplacesTheFileOnlyWhenComplete) {
     std::string error;
     EXPECT_TRUE(WriteTextFile(file.string(), "ABC", &error)) << error;
     EXPECT_EQ(ReadFile(file), "ABC");
+    // Worded as the calendar's own failures are.
     EXPECT_FALSE(WriteTextFile((folder.path() / "manca" / "anno.ics").string(), "X", &error));
-    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(error, "la cartella " + (folder.path() / "manca").string() + " non esiste");
     EXPECT_FALSE(WriteTextFile(folder.path().string(), "X", &error));
+    EXPECT_EQ(error, "il percorso è una cartella");
     EXPECT_EQ(ReadFile(file), "ABC");
 }
 

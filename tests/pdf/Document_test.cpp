@@ -3,7 +3,7 @@
 // writer's message.
 
 #include "MessageHook.h"
-#include "PdfOutputFile.h"
+#include "OutputFile.h"
 #include "PdfTestSupport.h"
 #include "clsPaginor.h"
 
@@ -307,16 +307,6 @@ TEST(SafeReplacement, WriteFailureMidDocumentKeepsThePreviousFile) {
     EXPECT_EQ(status, 0);
     EXPECT_EQ(ReadFile(path), good);
     EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"Almarion.pdf"});
-}
-
-TEST(AccessDenied, ClassifiesTheSystemErrors) {
-    for (const int error : {EACCES, EPERM, EROFS}) {
-        EXPECT_TRUE(IsAccessDenied(std::error_code(error, std::generic_category()))) << error;
-    }
-    for (const int error : {ENOENT, ENOSPC, ENOTDIR, EISDIR, EFBIG, 0}) {
-        EXPECT_FALSE(IsAccessDenied(std::error_code(error, std::generic_category()))) << error;
-    }
-    EXPECT_FALSE(IsAccessDenied(std::error_code(EACCES, std::iostream_category())));
 }
 
 // Opening where the user may not write shows the writer's message and returns false. As

@@ -4,7 +4,7 @@
 // and the creation date carries the machine's real offset.
 
 #include "MessageHook.h"
-#include "PdfOutputFile.h"
+#include "OutputFile.h"
 #include "PdfTestSupport.h"
 #include "PendingFileCleanup.h"
 #include "clsPaginor.h"

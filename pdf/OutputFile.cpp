@@ -1,4 +1,4 @@
-#include "PdfOutputFile.h"
+#include "OutputFile.h"
 
 #include "PendingFileCleanup.h"
 #include "clsPaginor.h"
@@ -132,14 +132,6 @@ void RemoveOrphanedWorkFiles(const std::string& folder) {
 
 } // namespace
 
-bool IsAccessDenied(const std::error_code& error) {
-    if (error.category() != std::generic_category() && error.category() != std::system_category()) {
-        return false;
-    }
-    const int value = error.value();
-    return value == EACCES || value == EPERM || value == EROFS;
-}
-
 int OwnDescriptorOfPath(const std::string& path) {
     return OwnDescriptor(path).value_or(-1);
 }
@@ -149,7 +141,7 @@ UntrustedLinkError::UntrustedLinkError(const std::string& path)
                         "collegamento simbolico di un altro utente in una cartella condivisa \"" +
                             path + "\"") {}
 
-PdfOutputFile::PdfOutputFile(std::string path) : Path_(std::move(path)), WritePath_(Path_) {
+OutputFile::OutputFile(std::string path) : Path_(std::move(path)), WritePath_(Path_) {
     // Follows the links at the name one by one, as the kernel would, refusing a planted one.
     std::optional<int> ownDescriptor = OwnDescriptor(Path_);
     std::string hop = Path_;
@@ -214,7 +206,7 @@ PdfOutputFile::PdfOutputFile(std::string path) : Path_(std::move(path)), WritePa
     Buffer_.resize(kBufferSize);
 }
 
-void PdfOutputFile::OpenWorkFile() {
+void OutputFile::OpenWorkFile() {
     if (TargetMode_ == 0) {
         TargetMode_ = 0666 & ~CurrentUmask().value_or(077);
     }
@@ -241,18 +233,18 @@ void PdfOutputFile::OpenWorkFile() {
     TempPath_ = std::move(pattern);
 }
 
-PdfOutputFile::~PdfOutputFile() {
+OutputFile::~OutputFile() {
     Discard();
 }
 
-void PdfOutputFile::Fail(int error, const char* what) {
+void OutputFile::Fail(int error, const char* what) {
     Failed_ = true;
     FailedError_ = std::error_code(error, std::generic_category());
     Discard();
     throw FileError(error, what, Path_);
 }
 
-void PdfOutputFile::WriteAll(const char* data, std::size_t size) {
+void OutputFile::WriteAll(const char* data, std::size_t size) {
     if (Failed_ || Fd_ < 0) {
         throw FileError(Failed_ ? FailedError_.value() : EBADF, "impossibile scrivere il file",
                         Path_);
@@ -270,7 +262,7 @@ void PdfOutputFile::WriteAll(const char* data, std::size_t size) {
     }
 }
 
-void PdfOutputFile::WriteSlow(std::string_view bytes) {
+void OutputFile::WriteSlow(std::string_view bytes) {
     Flush();
     if (bytes.size() >= Buffer_.size()) {
         WriteAll(bytes.data(), bytes.size());
@@ -281,14 +273,14 @@ void PdfOutputFile::WriteSlow(std::string_view bytes) {
     Position_ += static_cast<std::int64_t>(bytes.size());
 }
 
-void PdfOutputFile::Flush() {
+void OutputFile::Flush() {
     WriteAll(Buffer_.data(), Used_);
     Used_ = 0;
 }
 
 // Gives the complete unnamed file the target's name: straight under it when the name is
 // free, else under a work name that is at once renamed over the target.
-void PdfOutputFile::LinkUnnamedFile() {
+void OutputFile::LinkUnnamedFile() {
     const std::string self = "/proc/self/fd/" + std::to_string(Fd_);
     if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, WritePath_.c_str(), AT_SYMLINK_FOLLOW) == 0) {
         return;
@@ -316,7 +308,7 @@ void PdfOutputFile::LinkUnnamedFile() {
     ForgetTempPath();
 }
 
-void PdfOutputFile::Commit() {
+void OutputFile::Commit() {
     Flush();
     if (!Direct_) {
         ::fchmod(Fd_, TargetMode_); // at worst the file stays private (0600)
@@ -338,13 +330,13 @@ void PdfOutputFile::Commit() {
     }
 }
 
-void PdfOutputFile::ForgetTempPath() noexcept {
+void OutputFile::ForgetTempPath() noexcept {
     ReleasePendingFile(TempSlot_);
     TempSlot_ = -1;
     TempPath_.clear();
 }
 
-void PdfOutputFile::Discard() noexcept {
+void OutputFile::Discard() noexcept {
     if (Fd_ >= 0) {
         ::close(Fd_); // an unnamed work file vanishes with its last descriptor
         Fd_ = -1;

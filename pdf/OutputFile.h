@@ -1,6 +1,7 @@
 #pragma once
-// The output file of one PDF document: buffered writes with an exact byte count, and a
-// document that replaces the file of the same name only once it is complete.
+// A file the program writes whole: the calendar's PDF document and the year's iCalendar
+// export. Buffered writes with an exact byte count, and a document that replaces the file of
+// the same name only once it is complete.
 //
 // A regular file or a free name is written into an unnamed file (O_TMPFILE) in the target's
 // folder, which Commit() links in under the target's name only once it is complete: a
@@ -42,13 +43,14 @@ public:
     explicit UntrustedLinkError(const std::string& path);
 };
 
-class PdfOutputFile {
+class OutputFile {
 public:
-    // Opens `path` for writing; throws std::system_error (file name and system error text).
-    explicit PdfOutputFile(std::string path);
-    ~PdfOutputFile(); // discards an unfinished document
-    PdfOutputFile(const PdfOutputFile&) = delete;
-    PdfOutputFile& operator=(const PdfOutputFile&) = delete;
+    // Opens `path` for writing; throws std::system_error whose code is the system's cause
+    // (FailureText.h words it) and whose text names the step and the file.
+    explicit OutputFile(std::string path);
+    ~OutputFile(); // discards an unfinished document
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
 
     void Write(std::string_view bytes) {
         if (bytes.size() <= Buffer_.size() - Used_ && !Failed_) {
