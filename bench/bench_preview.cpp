@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
@@ -24,13 +25,13 @@ namespace {
 
 MainWindowServices QuietServices() {
     MainWindowServices services;
-    services.createCalendar = [](std::int16_t, const std::optional<SunPlace>&, const std::string&) {
-    };
+    services.createCalendar = [](const CalendarRequest&) { return CalendarJobResult{}; };
     services.findAssociatedProgram = [](const std::string&) { return std::string(); };
     services.killProcessByName = [](const std::string&) {};
     services.openWithDefaultHandler = [](const std::string&, std::string*) { return true; };
     services.pause = [](int, bool) {};
     services.shiftFilePath = [] { return std::string(); };
+    services.showModal = [](QDialog&) {};
     return services;
 }
 

@@ -1,10 +1,9 @@
 #include "Cli.h"
 
+#include "CalendarRequest.h"
 #include "CliOptions.h"
 #include "DayNumbering.h"
-#include "EventsImport.h"
 #include "Generic.h"
-#include "LocalTime.h"
 #include "MessageHook.h"
 #include "OutputFile.h"
 #include "PrintService.h"
@@ -76,26 +75,37 @@ std::vector<std::string> EventsFiles(const CliRequest& request) {
     return files;
 }
 
+// The shift file of the request: the one named with --turno, else the usual one.
+std::string ShiftFile(const CliRequest& request) {
+    return request.shiftFile.empty() ? ShiftFilePath() : request.shiftFile;
+}
+
+// Why the shift is left out of `what` ("il calendario", "il file iCalendar").
+void TellShiftLeftOut(std::ostream& err, const std::string& shiftFile, const std::string& problem,
+                      const char* what) {
+    if (shiftFile.empty()) {
+        err << kProgram << "nota: nessun file Turno.txt nella cartella del programma né in "
+            << ConfigFolderPath() << "; " << what << " è scritto senza turni\n";
+    } else {
+        err << kProgram << "nota: il file dei turni " << shiftFile << " non è utilizzabile ("
+            << (problem.empty() ? std::string("nessun turno") : problem) << "); " << what
+            << " è scritto senza turni\n";
+    }
+}
+
 // --ics: the year as an iCalendar file instead of the PDF.
-int WriteYearIcs(const CliRequest& request, std::int16_t year, const std::string& shiftFile,
-                 std::ostream& out, std::ostream& err) {
+int WriteYearIcs(const CliRequest& request, std::int16_t year, std::ostream& out,
+                 std::ostream& err) {
     ShiftCycle shift;
     CalendarOptions options = request.options;
     if (options.chkTurno) {
+        const std::string shiftFile = ShiftFile(request);
         if (!shiftFile.empty()) {
             shift = LoadShiftCycle(shiftFile);
         }
         if (shift.ShiftStart < 1) {
             options.chkTurno = false;
-            if (shiftFile.empty()) {
-                err << kProgram << "nota: nessun file Turno.txt nella cartella del programma né in "
-                    << ConfigFolderPath() << "; il file iCalendar è scritto senza turni\n";
-            } else {
-                err << kProgram << "nota: il file dei turni " << shiftFile
-                    << " non è utilizzabile ("
-                    << (shift.Problem.empty() ? std::string("nessun turno") : shift.Problem)
-                    << "); il file iCalendar è scritto senza turni\n";
-            }
+            TellShiftLeftOut(err, shiftFile, shift.Problem, "il file iCalendar");
         }
     }
     const std::string text = YearAsIcs(year, options, shift, ExportStamp());
@@ -114,6 +124,86 @@ int WriteYearIcs(const CliRequest& request, std::int16_t year, const std::string
         out << request.icsPath << '\n';
     }
     return kExitWritten;
+}
+
+// What the command line asks for, as the calendar's request.
+CalendarRequest CalendarRequestOf(const CliRequest& request, std::int16_t year,
+                                  const ViewerLauncher& openViewer) {
+    CalendarRequest calendar;
+    calendar.year = year;
+    calendar.options = request.options;
+    calendar.place = request.place;
+    calendar.eventsFiles = EventsFiles(request);
+    if (request.shift) {
+        calendar.shiftFile = ShiftFile(request);
+    }
+    calendar.outputPath = request.outputPath;
+    if (request.open) {
+        calendar.launchViewer = openViewer;
+    }
+    return calendar;
+}
+
+// --print: the finished calendar to the print service.
+int PrintCalendar(const CliRequest& request, std::int16_t year, const std::string& path,
+                  std::ostream& err) {
+    const std::string months =
+        request.firstMonth == 1 && request.lastMonth == 12
+            ? std::string()
+            : std::to_string(request.firstMonth) + "-" + std::to_string(request.lastMonth);
+    const PrintSubmission printed =
+        SubmitPdfToPrinter(path, request.printer, "Almarion " + std::to_string(year), months);
+    if (!printed.submitted) {
+        err << kProgram << "impossibile stampare: " << printed.error << '\n';
+        return kExitNotWritten;
+    }
+    err << kProgram << "inviato alla stampante " << printed.printer << " (lavoro " << printed.jobId
+        << ")\n";
+    return kExitWritten;
+}
+
+// The PDF calendar, then its path on standard output (unless the calendar went there) and,
+// with --print, to the printer.
+int WriteCalendar(const CliRequest& request, std::int16_t year, std::ostream& out,
+                  std::ostream& err, const ViewerLauncher& openViewer) {
+    CalendarRequest calendar = CalendarRequestOf(request, year, openViewer);
+    CalendarJobEnvironment environment;
+    {
+        StderrMessages eventsMessages(err);
+        environment = CalendarJobEnvironmentFor(calendar);
+    }
+    if (CalendarOutputPath(environment).empty()) {
+        err << kProgram << environment.outputFolderProblem
+            << " Nessun file scritto; con -o si sceglie dove.\n";
+        return kExitNotWritten;
+    }
+
+    StderrMessages messages(err);
+    const CalendarJobResult result = CreateCalendar(year, *calendar.options, environment);
+    if (result.shiftUnusable) {
+        TellShiftLeftOut(err, environment.shiftFile, result.shiftProblem, "il calendario");
+    }
+    if (!result.written) {
+        if (!messages.Shown()) {
+            err << kProgram << "impossibile scrivere il calendario " << result.outputPath << ": "
+                << result.error << '\n';
+        }
+        return kExitNotWritten;
+    }
+    const bool toStandardOutput =
+        IsStandardOutput(request.outputPath.empty() ? result.outputPath : request.outputPath) ||
+        IsStandardOutput(result.outputPath);
+    if (!toStandardOutput) {
+        out << result.outputPath << '\n';
+    }
+    if (!request.print) {
+        return kExitWritten;
+    }
+    if (toStandardOutput) {
+        err << kProgram << "impossibile stampare: il calendario è andato sullo standard output\n";
+        return kExitNotWritten;
+    }
+    return PrintCalendar(request, year, result.outputPath, err);
 }
 
 } // namespace
@@ -135,17 +225,18 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return kExitBadArgument;
     }
     const CliRequest& request = parsed.request;
-    if (request.action == CliRequest::Action::Help) {
+    switch (request.action) {
+    case CliRequest::Action::Help:
         out << CliHelpText();
         return kExitWritten;
-    }
-    if (request.action == CliRequest::Action::Version) {
+    case CliRequest::Action::Version:
         out << CliVersionText();
         return kExitWritten;
-    }
-    if (request.action == CliRequest::Action::ListPlaces) {
+    case CliRequest::Action::ListPlaces:
         out << CliPlacesText();
         return kExitWritten;
+    case CliRequest::Action::Write:
+        break;
     }
 
     const long long year = request.year ? *request.year : CurrentYear();
@@ -156,87 +247,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
             << ")\n";
         return kExitBadArgument;
     }
-
     if (!request.icsPath.empty()) {
-        const std::string shiftFile =
-            request.shiftFile.empty() ? ShiftFilePath() : request.shiftFile;
-        return WriteYearIcs(request, static_cast<std::int16_t>(year), shiftFile, out, err);
+        return WriteYearIcs(request, static_cast<std::int16_t>(year), out, err);
     }
-
-    CalendarJobEnvironment environment;
-    {
-        StderrMessages eventsMessages(err);
-        // Timed events are placed on the dates of the sun box's zone (--tz), else Italy's.
-        environment.events =
-            LoadEventsFiles(EventsFiles(request), static_cast<int>(year),
-                            request.place ? request.place->timeZone : kItalianTimeZone);
-    }
-    if (request.outputPath.empty()) {
-        std::string problem;
-        environment.outputFolder = TempFolderPath(&problem);
-        if (environment.outputFolder.empty()) {
-            err << kProgram << problem << " Nessun file scritto; con -o si sceglie dove.\n";
-            return kExitNotWritten;
-        }
-    } else if (request.outputPath == "-") {
-        environment.outputPath = "/dev/stdout";
-    } else {
-        environment.outputPath = request.outputPath;
-    }
-    if (request.shift) {
-        environment.shiftFile = request.shiftFile.empty() ? ShiftFilePath() : request.shiftFile;
-    }
-    if (request.open) {
-        environment.launchViewer = openViewer;
-    }
-    environment.place = request.place;
-
-    CalendarOptions options = request.options;
-    StderrMessages messages(err);
-    const CalendarJobResult result =
-        CreateCalendar(static_cast<std::int16_t>(year), options, environment);
-
-    if (result.shiftUnusable) {
-        if (environment.shiftFile.empty()) {
-            err << kProgram << "nota: nessun file Turno.txt nella cartella del programma né in "
-                << ConfigFolderPath() << "; il calendario è scritto senza turni\n";
-        } else {
-            err << kProgram << "nota: il file dei turni " << environment.shiftFile
-                << " non è utilizzabile (" << result.shiftProblem
-                << "); il calendario è scritto senza turni\n";
-        }
-    }
-    if (!result.written) {
-        if (!messages.Shown()) {
-            err << kProgram << "impossibile scrivere il calendario " << result.outputPath << ": "
-                << result.error << '\n';
-        }
-        return kExitNotWritten;
-    }
-    const bool toStandardOutput =
-        IsStandardOutput(request.outputPath.empty() ? result.outputPath : request.outputPath) ||
-        IsStandardOutput(result.outputPath);
-    if (!toStandardOutput) {
-        out << result.outputPath << '\n';
-    }
-    if (request.print) {
-        if (toStandardOutput) {
-            err << kProgram
-                << "impossibile stampare: il calendario è andato sullo standard "
-                   "output\n";
-            return kExitNotWritten;
-        }
-        const PrintSubmission printed = SubmitPdfToPrinter(
-            result.outputPath, request.printer, "Almarion " + std::to_string(year),
-            request.firstMonth == 1 && request.lastMonth == 12
-                ? std::string()
-                : std::to_string(request.firstMonth) + "-" + std::to_string(request.lastMonth));
-        if (!printed.submitted) {
-            err << kProgram << "impossibile stampare: " << printed.error << '\n';
-            return kExitNotWritten;
-        }
-        err << kProgram << "inviato alla stampante " << printed.printer << " (lavoro "
-            << printed.jobId << ")\n";
-    }
-    return kExitWritten;
+    return WriteCalendar(request, static_cast<std::int16_t>(year), out, err, openViewer);
 }

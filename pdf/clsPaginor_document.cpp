@@ -3,9 +3,9 @@
 
 #include "FailureText.h"
 #include "MessageHook.h"
+#include "OutputFile.h"
 #include "PdfFormat.h"
 #include "SourceDateEpoch.h"
-#include "OutputFile.h"
 #include "Windows1252.h"
 #include "clsPaginor.h"
 

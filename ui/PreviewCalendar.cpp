@@ -1,8 +1,5 @@
 #include "PreviewCalendar.h"
 
-#include "EventsImport.h"
-#include "JobDefaults.h"
-#include "LocalTime.h"
 #include "MessageHook.h"
 #include "YearText.h"
 
@@ -32,25 +29,22 @@ private:
 
 } // namespace
 
-CalendarJobResult WriteCalendarCopy(const CalendarInputs& inputs, const std::string& path) {
-    if (!inputs.year) {
+CalendarJobResult WriteCalendarCopy(const std::optional<CalendarRequest>& request,
+                                    const std::string& path) {
+    if (!request) {
         CalendarJobResult result;
         result.outputPath = path;
         result.error = BadYearText();
         return result;
     }
     CollectedMessages messages; // from here on, nothing pops up while the person chooses
-    CalendarJobEnvironment environment = DefaultCalendarJobEnvironment();
-    environment.outputPath = path;
-    environment.launchViewer = {};
-    environment.place = inputs.place;
-    if (!inputs.eventsFile.empty()) {
-        environment.events =
-            LoadEventsFiles({inputs.eventsFile}, *inputs.year,
-                            inputs.place ? inputs.place->timeZone : kItalianTimeZone);
+    CalendarRequest copy = *request;
+    copy.outputPath = path;
+    copy.launchViewer = {};
+    if (!copy.options) {
+        copy.options = SharedCalendarOptions();
     }
-    CalendarOptions options = inputs.options;
-    CalendarJobResult result = CreateCalendar(*inputs.year, options, environment);
+    CalendarJobResult result = CreateCalendar(std::move(copy));
     if (!result.written && !messages.Text().empty()) {
         result.error = messages.Text();
     }

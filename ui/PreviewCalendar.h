@@ -1,27 +1,20 @@
 #pragma once
 // The calendar the main window would make now, written to a file of its own for the preview
-// and for printing. It is made from exactly what "Crea calendario pdf" uses: the year box,
-// the options and the program's job environment (DefaultCalendarJobEnvironment, app/JobDefaults.h),
-// so that every input added to those reaches the preview and the printer as well.
+// and for printing. It is made from the window's own request (CalendarRequest.h), so that
+// every input of "Crea calendario pdf" reaches the preview and the printer as well.
 
-#include "Vazozodora.h"
+#include "CalendarRequest.h"
 
-#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 
-// What one calendar of the window is made from.
-struct CalendarInputs {
-    std::optional<std::int16_t> year; // none: the year box holds no usable year
-    CalendarOptions options;          // a copy: writing a copy never changes the window's
-    std::string eventsFile;           // the person's events printed in the day rows; "" none
-    std::optional<SunPlace> place;    // the sun box's place; none: the fixed table
-};
-
-// Writes the calendar of `inputs` into `path`, without a viewer. The job's messages are
-// not shown: they come back in the result's error (Italian), as does a missing year.
-CalendarJobResult WriteCalendarCopy(const CalendarInputs& inputs, const std::string& path);
+// Writes the calendar of `request` into `path`, without a viewer; none: the year box holds
+// no usable year, told in the result's error. A request without options of its own is made
+// with a copy of the shared record, which the preview never changes. The job's messages are
+// not shown: they come back in the result's error (Italian).
+CalendarJobResult WriteCalendarCopy(const std::optional<CalendarRequest>& request,
+                                    const std::string& path);
 
 // The file names of the preview and of printing in the program's temporary folder; never
 // the "Almarion.pdf" that the person last created.
@@ -30,9 +23,10 @@ inline constexpr char kPrintFileName[] = "Stampa.pdf";
 
 // What the preview asks of the rest of the program; tests put stand-ins in.
 struct PreviewServices {
-    std::function<CalendarInputs()> inputs; // the main window's year and options now
-    std::function<CalendarJobResult(const CalendarInputs&, const std::string& path)> writeCalendar =
-        WriteCalendarCopy;
+    // The main window's request now; none when its year box holds no usable year.
+    std::function<std::optional<CalendarRequest>()> request;
+    std::function<CalendarJobResult(const std::optional<CalendarRequest>&, const std::string& path)>
+        writeCalendar = WriteCalendarCopy;
     std::function<std::string()> tempFolder; // the program's private temporary folder
     // Whether printers exist; the program asks the print service.
     std::function<bool()> printersAvailable;

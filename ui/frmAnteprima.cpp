@@ -66,9 +66,9 @@ QToolButton* ArrowButton(QWidget* parent, const char* name, Qt::ArrowType arrow,
 
 } // namespace
 
-PreviewServices DefaultPreviewServices(std::function<CalendarInputs()> inputs) {
+PreviewServices DefaultPreviewServices(std::function<std::optional<CalendarRequest>()> request) {
     PreviewServices services;
-    services.inputs = std::move(inputs);
+    services.request = std::move(request);
     services.tempFolder = [] { return TempFolderPath(); };
     services.printersAvailable = [] { return !QPrinterInfo::availablePrinterNames().isEmpty(); };
     return services;
@@ -290,7 +290,7 @@ void frmAnteprima::MakeCalendar() {
         return;
     }
     const std::string path = folder + kPreviewFileName;
-    const CalendarJobResult result = services_.writeCalendar(services_.inputs(), path);
+    const CalendarJobResult result = services_.writeCalendar(services_.request(), path);
     calendarOutOfDate_ = false;
     if (!result.written) {
         SetProblem(QString::fromStdString(result.error));
@@ -431,7 +431,7 @@ void frmAnteprima::PrintMonths(std::unique_ptr<QPrinter> printer, int first, int
         return;
     }
     const std::string path = folder + kPrintFileName;
-    const CalendarJobResult made = services_.writeCalendar(services_.inputs(), path);
+    const CalendarJobResult made = services_.writeCalendar(services_.request(), path);
     if (!made.written) {
         ShowMessage("Impossibile stampare: " + made.error, MessageIcon::Error);
         emit PrintFinished(0, QString::fromStdString(made.error));

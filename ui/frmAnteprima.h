@@ -23,7 +23,7 @@ class QTimer;
 class QToolButton;
 struct PageRequest;
 
-PreviewServices DefaultPreviewServices(std::function<CalendarInputs()> inputs);
+PreviewServices DefaultPreviewServices(std::function<std::optional<CalendarRequest>()> request);
 
 class frmAnteprima : public QWidget {
     Q_OBJECT

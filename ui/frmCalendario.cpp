@@ -2,17 +2,11 @@
 
 #include "Controls.h"
 #include "DayNumbering.h"
-#include "EventsImport.h"
 #include "Generic.h"
-#include "JobDefaults.h"
-#include "LocalTime.h"
 #include "MessageHook.h"
-#include "Pause.h"
 #include "ProgramSettings.h"
 #include "RememberedPlace.h"
 #include "SetControlCursors.h"
-#include "ShellOpen.h"
-#include "ShiftCycle.h"
 #include "YearText.h"
 #include "clsPaginor.h"
 #include "frmAbout.h"
@@ -28,12 +22,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <fstream>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -58,55 +54,60 @@ public:
     BusyCursor& operator=(const BusyCursor&) = delete;
 };
 
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption,
-                        const QString& toolTip, const QRect& twips) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setToolTip(toolTip);
-    button->setGeometry(TwipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
-    button->setAutoDefault(true); // Enter presses the focused button
-    return button;
+QRect Pixels(const QRect& twips) {
+    return TwipsRect(twips.x(), twips.y(), twips.width(), twips.height());
+}
+
+// A button of the window: its member, object name, position in the Tab order, place in
+// twips, the handler of a click, its caption, its tool tip and, for a picture button, the
+// picture and its size in pixels.
+template <typename Button> struct ControlRow {
+    Button* frmCalendario::*control;
+    const char* name;
+    int tabIndex;
+    QRect twips;
+    void (frmCalendario::*onClick)();
+    const char* caption;
+    const char* toolTip = "";
+    const char* picture = nullptr;
+    int pictureSize = 0;
+};
+
+// Focusable controls by their position in the Tab order.
+using TabOrder = std::vector<std::pair<int, QWidget*>>;
+
+// The buttons of `rows`, made, placed and wired to their handlers: check boxes start ticked
+// and answer the person's clicks only; push buttons are pressed by Enter when focused;
+// picture buttons look like their picture until pointed at.
+template <typename Button, std::size_t N>
+void MakeButtons(frmCalendario& window, const ControlRow<Button> (&rows)[N], TabOrder& tabOrder) {
+    for (const ControlRow<Button>& row : rows) {
+        auto* button = new Button(&window);
+        button->setObjectName(QString::fromLatin1(row.name));
+        button->setText(QString::fromUtf8(row.caption));
+        if (*row.toolTip != '\0') {
+            button->setToolTip(QString::fromUtf8(row.toolTip));
+        }
+        button->setGeometry(Pixels(row.twips));
+        if (row.picture != nullptr) {
+            button->setIcon(QIcon(QString::fromLatin1(row.picture)));
+            button->setIconSize(QSize(row.pictureSize, row.pictureSize));
+        }
+        if constexpr (std::is_same_v<Button, QCheckBox>) {
+            button->setChecked(true);
+        } else if constexpr (std::is_same_v<Button, QPushButton>) {
+            button->setAutoDefault(true);
+        } else {
+            button->setAutoRaise(true);
+            button->setFocusPolicy(Qt::StrongFocus);
+        }
+        QObject::connect(button, &QAbstractButton::clicked, &window, row.onClick);
+        window.*row.control = button;
+        tabOrder.emplace_back(row.tabIndex, button);
+    }
 }
 
 } // namespace
-
-std::function<void(std::int16_t, const std::optional<SunPlace>&, const std::string&)>
-CalendarJob(ViewerLauncher launchViewer) {
-    return [launchViewer](std::int16_t year, const std::optional<SunPlace>& place,
-                          const std::string& eventsFile) {
-        CalendarJobEnvironment environment = DefaultCalendarJobEnvironment();
-        if (launchViewer) {
-            environment.launchViewer = launchViewer;
-        }
-        environment.place = place;
-        if (!eventsFile.empty()) {
-            // Timed events are placed on the dates of the sun box's zone.
-            environment.events =
-                LoadEventsFiles({eventsFile}, year, place ? place->timeZone : kItalianTimeZone);
-        }
-        CreateCalendar(year, SharedCalendarOptions(), environment);
-    };
-}
-
-MainWindowServices DefaultMainWindowServices() {
-    MainWindowServices services;
-    services.createCalendar = CalendarJob();
-    services.eventsFilePath = UsualEventsFilePath;
-    services.findAssociatedProgram = [](const std::string& documentPath) -> std::string {
-        // A web browser shows other pages too: it is never remembered as the viewer to end.
-        bool webBrowser = false;
-        const std::string program =
-            FindAssociatedProgram(documentPath, std::chrono::seconds(5), &webBrowser);
-        return webBrowser ? "Errore Nessuna associazione" : program;
-    };
-    services.killProcessByName = [](const std::string& name) { KillProcessByName(name); };
-    services.openWithDefaultHandler = [](const std::string& target, std::string* error) {
-        return OpenWithDefaultHandler(target, error);
-    };
-    services.pause = Pause;
-    services.shiftFilePath = ShiftFilePath;
-    return services;
-}
 
 frmCalendario::frmCalendario(MainWindowServices services, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -119,7 +120,21 @@ frmCalendario::frmCalendario(MainWindowServices services, QWidget* parent)
     setFixedSize(6765 / kTwipsPerPixel, 7440 / kTwipsPerPixel);
     setFont(ArialFont(9));
 
-    // Created back to front: frames and lines first, so that the controls lie above them.
+    BuildDecoration();
+    BuildControls();
+    WatchCalendarInputs();
+    NameForScreenReaders();
+
+    // Centred on the screen at first display.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - QPoint(width() / 2, height() / 2));
+    }
+}
+
+// Frames, rules, pictures and labels, back to front: the controls made afterwards lie above
+// them.
+void frmCalendario::BuildDecoration() {
     Shape1[1] =
         new RoundedFrame(this, QStringLiteral("Shape1_1"), QRect(225, 2385, 6300, 885), Qt::white);
     Shape1[0] = new RoundedFrame(this, QStringLiteral("Shape1_0"), QRect(240, 2400, 6270, 855),
@@ -142,58 +157,8 @@ frmCalendario::frmCalendario(MainWindowServices services, QWidget* parent)
     Label1 = MakeLabel(this, QStringLiteral("Label1"), QStringLiteral("Anno di riferimento"),
                        QRect(1920, 1710, 2175, 375), ArialFont(11.25, true),
                        palette().color(QPalette::WindowText));
-
-    cboAnno = new QComboBox(this);
-    cboAnno->setObjectName(QStringLiteral("cboAnno"));
-    cboAnno->setEditable(true);
-    cboAnno->setInsertPolicy(QComboBox::NoInsert); // the list keeps exactly its three years
-    cboAnno->setCompleter(nullptr);                // typed text is taken as it is
-    cboAnno->setFont(ArialFont(11.25));
-    cboAnno->setGeometry(TwipsRect(4680, 1680, 1695, 375));
-
     Image5 = MakePicture(this, QStringLiteral("Image5"), QStringLiteral(":/images/image5.png"),
                          QRect(360, 2730, 300, 300));
-
-    chkPrintColor = MakeCheckBox("chkPrintColor", "Stampa calendario a colori",
-                                 QRect(810, 2640, 2775, 495), &frmCalendario::chkPrintColor_Click);
-
-    picOptColor = new QWidget(this);
-    picOptColor->setObjectName(QStringLiteral("picOptColor"));
-    picOptColor->setGeometry(TwipsRect(3675, 2475, 2655, 675));
-    const std::array<const char*, 2> colourCaptions = {"Colore testo: nero / rosso",
-                                                       "Colore testo: blu / rosso"};
-    const std::array<QRect, 2> colourPlaces = {QRect(120, 0, 2415, 375),
-                                               QRect(120, 450, 2535, 255)};
-    for (int index = 0; index < 2; ++index) {
-        auto* option = new QRadioButton(QString::fromUtf8(colourCaptions[index]), picOptColor);
-        option->setObjectName(QStringLiteral("optTextColor_%1").arg(index));
-        const QRect& twips = colourPlaces[index];
-        option->setGeometry(TwipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
-        connect(option, &QRadioButton::clicked, this, [this, index] { optTextColor_Click(index); });
-        optTextColor[index] = option;
-    }
-    optTextColor[0]->setChecked(true);
-
-    chkPrintMese_P_S =
-        MakeCheckBox("chkPrintMese_P_S", "Stampa colonne laterali con mese precedente e successivo",
-                     QRect(600, 3480, 5655, 495), &frmCalendario::chkPrintMese_P_S_Click);
-    chkProgressivi =
-        MakeCheckBox("chkProgressivi", "Stampa i numeri progressivi dei giorni e delle settimane",
-                     QRect(600, 3840, 5535, 495), &frmCalendario::chkProgressivi_Click);
-    chkTesto3D = MakeCheckBox("chkTesto3D", "Stampa il testo con effetto tridimensionale",
-                              QRect(600, 4200, 3975, 495), &frmCalendario::chkTesto3D_Click);
-    chkZodiaco = MakeCheckBox("chkZodiaco", "Stampa nome del periodo zodiacale",
-                              QRect(600, 4560, 3735, 495), &frmCalendario::chkZodiaco_Click);
-    chkFasiSoleLuna =
-        MakeCheckBox("chkFasiSoleLuna", "Stampa effemeridi solari e lunari",
-                     QRect(600, 4920, 3495, 495), &frmCalendario::chkFasiSoleLuna_Click);
-    chkNote = MakeCheckBox("chkNote", "Stampa note fine pagina", QRect(600, 5280, 2775, 495),
-                           &frmCalendario::chkNote_Click);
-    chkTurno = MakeCheckBox("chkTurno", "Stampa turno", QRect(600, 5640, 1455, 495),
-                            &frmCalendario::chkTurno_Click);
-    // In the free space right of "Stampa turno", on its line.
-    chkEventi = MakeCheckBox("chkEventi", "Stampa eventi personali", QRect(3600, 5640, 2850, 495),
-                             &frmCalendario::chkEventi_Click);
 
     // One tick beside each option, in the order of the pictures' indexes.
     const std::array<int, 7> tickTops = {3600, 3960, 4320, 5400, 5040, 4680, 5760};
@@ -209,28 +174,103 @@ frmCalendario::frmCalendario(MainWindowServices services, QWidget* parent)
 
     Image6 = MakePicture(this, QStringLiteral("Image6"), QStringLiteral(":/images/image6.png"),
                          QRect(240, 6480, 720, 720));
-    cmdCrea = MakeButton(this, "cmdCrea", QStringLiteral("Crea calendario pdf"),
-                         QStringLiteral("Crea il file pdf con il calendario"),
-                         QRect(1080, 6600, 2655, 615));
-    Image3 = new QToolButton(this);
-    Image3->setObjectName(QStringLiteral("Image3"));
-    Image3->setAutoRaise(true); // flat: it looks like the picture until pointed at
-    Image3->setIcon(QIcon(QStringLiteral(":/images/image3.png")));
-    Image3->setIconSize(QSize(32, 32));
-    Image3->setGeometry(TwipsRect(3840, 6675, 480, 480));
-    Image3->setFocusPolicy(Qt::StrongFocus);
-    Image3->setToolTip(QStringLiteral("Anteprima e stampa del calendario"));
-    cmdHelpPrintTurno =
-        MakeButton(this, "cmdHelpPrintTurno", QString(),
-                   QStringLiteral("Guida all'utilizzo del programma"), QRect(5040, 6600, 615, 615));
-    cmdHelpPrintTurno->setIcon(QIcon(QStringLiteral(":/images/help.png")));
-    cmdHelpPrintTurno->setIconSize(QSize(24, 24));
-    cmdInfo = MakeButton(this, "cmdInfo", QString(), QStringLiteral("Informazioni"),
-                         QRect(5880, 6600, 615, 615));
-    cmdInfo->setIcon(QIcon(QStringLiteral(":/images/info.png")));
-    cmdInfo->setIconSize(QSize(32, 32));
+}
 
-    // The sun box's place, in the free space right of the ephemerides option.
+// The controls Tab reaches. Positions 0 to 13 of the Tab order are the window's original
+// ones; the place's list, the events check box and the preview button follow them.
+void frmCalendario::BuildControls() {
+    TabOrder tabOrder;
+
+    cboAnno = new QComboBox(this);
+    cboAnno->setObjectName(QStringLiteral("cboAnno"));
+    cboAnno->setEditable(true);
+    cboAnno->setInsertPolicy(QComboBox::NoInsert); // the list keeps exactly its three years
+    cboAnno->setCompleter(nullptr);                // typed text is taken as it is
+    cboAnno->setFont(ArialFont(11.25));
+    cboAnno->setGeometry(TwipsRect(4680, 1680, 1695, 375));
+    tabOrder.emplace_back(3, cboAnno);
+
+    using W = frmCalendario;
+    // clang-format off
+    const ControlRow<QCheckBox> checkBoxes[] = {
+        // member, object name, Tab position, place in twips, handler, caption
+        {&W::chkPrintColor, "chkPrintColor", 2, {810, 2640, 2775, 495}, &W::chkPrintColor_Click,
+         "Stampa calendario a colori"},
+        {&W::chkPrintMese_P_S, "chkPrintMese_P_S", 5, {600, 3480, 5655, 495},
+         &W::chkPrintMese_P_S_Click, "Stampa colonne laterali con mese precedente e successivo"},
+        {&W::chkProgressivi, "chkProgressivi", 4, {600, 3840, 5535, 495}, &W::chkProgressivi_Click,
+         "Stampa i numeri progressivi dei giorni e delle settimane"},
+        {&W::chkTesto3D, "chkTesto3D", 1, {600, 4200, 3975, 495}, &W::chkTesto3D_Click,
+         "Stampa il testo con effetto tridimensionale"},
+        {&W::chkZodiaco, "chkZodiaco", 9, {600, 4560, 3735, 495}, &W::chkZodiaco_Click,
+         "Stampa nome del periodo zodiacale"},
+        {&W::chkFasiSoleLuna, "chkFasiSoleLuna", 10, {600, 4920, 3495, 495},
+         &W::chkFasiSoleLuna_Click, "Stampa effemeridi solari e lunari"},
+        {&W::chkNote, "chkNote", 8, {600, 5280, 2775, 495}, &W::chkNote_Click,
+         "Stampa note fine pagina"},
+        {&W::chkTurno, "chkTurno", 12, {600, 5640, 1455, 495}, &W::chkTurno_Click,
+         "Stampa turno"},
+        // In the free space right of "Stampa turno", on its line.
+        {&W::chkEventi, "chkEventi", 15, {3600, 5640, 2850, 495}, &W::chkEventi_Click,
+         "Stampa eventi personali"},
+    };
+    // clang-format on
+    MakeButtons(*this, checkBoxes, tabOrder);
+
+    // The two text colours: one control array, optTextColor(index), in a frame of its own.
+    picOptColor = new QWidget(this);
+    picOptColor->setObjectName(QStringLiteral("picOptColor"));
+    picOptColor->setGeometry(TwipsRect(3675, 2475, 2655, 675));
+    const struct {
+        const char* caption;
+        QRect twips; // within picOptColor
+        int tabIndex;
+    } colourOptions[] = {{"Colore testo: nero / rosso", {120, 0, 2415, 375}, 6},
+                         {"Colore testo: blu / rosso", {120, 450, 2535, 255}, 7}};
+    for (int index = 0; index < 2; ++index) {
+        auto* option =
+            new QRadioButton(QString::fromUtf8(colourOptions[index].caption), picOptColor);
+        option->setObjectName(QStringLiteral("optTextColor_%1").arg(index));
+        option->setGeometry(Pixels(colourOptions[index].twips));
+        connect(option, &QRadioButton::clicked, this, [this, index] { optTextColor_Click(index); });
+        optTextColor[index] = option;
+        tabOrder.emplace_back(colourOptions[index].tabIndex, option);
+    }
+    optTextColor[0]->setChecked(true);
+
+    // clang-format off
+    const ControlRow<QPushButton> buttons[] = {
+        // member, object name, Tab position, place in twips, handler, caption, tool tip,
+        // picture, picture size
+        {&W::cmdCrea, "cmdCrea", 0, {1080, 6600, 2655, 615}, &W::cmdCrea_Click,
+         "Crea calendario pdf", "Crea il file pdf con il calendario"},
+        {&W::cmdHelpPrintTurno, "cmdHelpPrintTurno", 13, {5040, 6600, 615, 615},
+         &W::cmdHelpPrintTurno_Click, "", "Guida all'utilizzo del programma",
+         ":/images/help.png", 24},
+        {&W::cmdInfo, "cmdInfo", 11, {5880, 6600, 615, 615}, &W::cmdInfo_Click,
+         "", "Informazioni", ":/images/info.png", 32},
+    };
+    const ControlRow<QToolButton> pictureButtons[] = {
+        {&W::Image3, "Image3", 16, {3840, 6675, 480, 480}, &W::Image3_Click,
+         "", "Anteprima e stampa del calendario", ":/images/image3.png", 32},
+    };
+    // clang-format on
+    MakeButtons(*this, buttons, tabOrder);
+    MakeButtons(*this, pictureButtons, tabOrder);
+
+    BuildPlaceChoice();
+    tabOrder.emplace_back(14, cboLuogo);
+
+    std::sort(tabOrder.begin(), tabOrder.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 1; i < tabOrder.size(); ++i) {
+        setTabOrder(tabOrder[i - 1].second, tabOrder[i].second);
+    }
+    cmdCrea->setFocus();
+}
+
+// The sun box's place, in the free space right of the ephemerides option.
+void frmCalendario::BuildPlaceChoice() {
     lblLuogo = MakeLabel(this, QStringLiteral("lblLuogo"), QStringLiteral("Alba e tramonto:"),
                          QRect(4440, 4740, 2010, 240), ArialFont(8),
                          palette().color(QPalette::WindowText));
@@ -248,28 +288,11 @@ frmCalendario::frmCalendario(MainWindowServices services, QWidget* parent)
     cboLuogo->setAccessibleName(QStringLiteral("Luogo di alba e tramonto"));
     lblLuogo->setBuddy(cboLuogo);
     connect(cboLuogo, &QComboBox::activated, this, &frmCalendario::cboLuogo_Click);
+}
 
-    connect(cmdCrea, &QPushButton::clicked, this, &frmCalendario::cmdCrea_Click);
-    connect(cmdHelpPrintTurno, &QPushButton::clicked, this,
-            &frmCalendario::cmdHelpPrintTurno_Click);
-    connect(cmdInfo, &QPushButton::clicked, this, &frmCalendario::cmdInfo_Click);
-    connect(Image3, &QToolButton::clicked, this, &frmCalendario::Image3_Click);
-
-    // The tab order of the design: the focusable controls by their tab index.
-    // The place's list, the events check box and the preview button come after them.
-    const std::array<QWidget*, 17> tabOrder = {
-        cmdCrea,          chkTesto3D,      chkPrintColor,   cboAnno,           chkProgressivi,
-        chkPrintMese_P_S, optTextColor[0], optTextColor[1], chkNote,           chkZodiaco,
-        chkFasiSoleLuna,  cmdInfo,         chkTurno,        cmdHelpPrintTurno, cboLuogo,
-        chkEventi,        Image3};
-    for (std::size_t i = 1; i < tabOrder.size(); ++i) {
-        setTabOrder(tabOrder[i - 1], tabOrder[i]);
-    }
-    cmdCrea->setFocus();
-    WatchCalendarInputs();
-
-    // Names for screen readers: the year box is announced with its label (the buddy gives
-    // the label relation), the pictures and the two icon-only buttons are named here.
+// Names for screen readers: the year box is announced with its label (the buddy gives the
+// label relation), the pictures and the two icon-only buttons are named here.
+void frmCalendario::NameForScreenReaders() {
     Label1->setBuddy(cboAnno);
     cboAnno->setAccessibleDescription(
         QStringLiteral("L'anno del calendario, da %1 a %2: si sceglie dall'elenco o si scrive")
@@ -289,12 +312,6 @@ frmCalendario::frmCalendario(MainWindowServices services, QWidget* parent)
     }
     for (QLabel* tick : imgOk) {
         SetAccessibleText(tick, "Segno di spunta");
-    }
-
-    // Centred on the screen at first display.
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.center() - QPoint(width() / 2, height() / 2));
     }
 }
 
@@ -316,20 +333,27 @@ void frmCalendario::WatchCalendarInputs() {
     }
 }
 
-CalendarInputs frmCalendario::CurrentCalendarInputs() const {
-    CalendarInputs inputs;
-    inputs.year = YearFromText(cboAnno->currentText().toStdString());
-    inputs.options = SharedCalendarOptions();
-    inputs.eventsFile = PrintedEventsFile();
-    inputs.place = ChosenPlace_;
-    return inputs;
+std::optional<CalendarRequest> frmCalendario::CurrentCalendarRequest() const {
+    const std::optional<std::int16_t> year = YearFromText(cboAnno->currentText().toStdString());
+    if (!year) {
+        return std::nullopt;
+    }
+    CalendarRequest request;
+    request.year = *year;
+    request.place = ChosenPlace_;
+    if (const std::string events = PrintedEventsFile(); !events.empty()) {
+        request.eventsFiles.push_back(events);
+    }
+    request.shiftFile = services_.shiftFilePath();
+    request.launchViewer = services_.openWithDefaultHandler;
+    return request;
 }
 
 void frmCalendario::Image3_Click() {
     if (!Preview_) {
-        const auto inputs = [this] { return CurrentCalendarInputs(); };
-        PreviewServices services = services_.previewServices ? services_.previewServices(inputs)
-                                                             : DefaultPreviewServices(inputs);
+        const auto request = [this] { return CurrentCalendarRequest(); };
+        PreviewServices services = services_.previewServices ? services_.previewServices(request)
+                                                             : DefaultPreviewServices(request);
         Preview_ = new frmAnteprima(std::move(services), this);
         connect(this, &frmCalendario::CalendarInputsChanged, Preview_,
                 &frmAnteprima::InputsChanged);
@@ -337,16 +361,6 @@ void frmCalendario::Image3_Click() {
     Preview_->show();
     Preview_->raise();
     Preview_->activateWindow();
-}
-
-QCheckBox* frmCalendario::MakeCheckBox(const char* name, const char* caption, const QRect& twips,
-                                       void (frmCalendario::*handler)()) {
-    auto* box = new QCheckBox(QString::fromUtf8(caption), this);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setGeometry(TwipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
-    box->setChecked(true);
-    connect(box, &QCheckBox::clicked, this, handler); // the person's clicks only
-    return box;
 }
 
 void frmCalendario::Form_Load() {
@@ -503,15 +517,15 @@ void frmCalendario::optTextColor_Click(int index) {
 }
 
 void frmCalendario::cmdCrea_Click() {
-    std::optional<std::int16_t> year;
+    std::optional<CalendarRequest> request;
+    CalendarJobResult result;
     std::string failure;
     {
         const BusyCursor busy;
-        const CalendarInputs inputs = CurrentCalendarInputs();
-        year = inputs.year;
-        if (year) {
+        request = CurrentCalendarRequest();
+        if (request) {
             try {
-                services_.createCalendar(*year, inputs.place, inputs.eventsFile);
+                result = services_.createCalendar(*request);
             } catch (const std::exception& error) {
                 // The job reports its own failures; this only keeps an unforeseen one from
                 // ending the program.
@@ -519,28 +533,26 @@ void frmCalendario::cmdCrea_Click() {
             }
         }
     }
-    if (year && failure.empty()) {
-        ShowShiftOptionAsItIs();
-    }
-    if (!year) {
+    if (!request) {
         ShowMessage(BadYearText(), MessageIcon::Error);
     } else if (!failure.empty()) {
         ShowMessage("Impossibile creare il calendario.\r\n" + failure, MessageIcon::Error);
+    } else if (result.shiftUnusable) {
+        TellShiftLeftOut(request->shiftFile, result.shiftProblem);
     }
 }
 
 // A job switches the shift option off when the file gives no cycle: the box then shows it
 // unticked and the person learns why; ticking it again has the next calendar read the file
 // again.
-void frmCalendario::ShowShiftOptionAsItIs() {
-    if (!chkTurno->isChecked() || SharedCalendarOptions().chkTurno) {
+void frmCalendario::TellShiftLeftOut(const std::string& shiftFile, const std::string& problem) {
+    if (!chkTurno->isChecked()) {
         return;
     }
     chkTurno->setChecked(false);
-    const std::string file = services_.shiftFilePath();
-    const std::string problem = file.empty() ? "il file non c'è più" : LoadShiftCycle(file).Problem;
-    ShowMessage("Il file dei turni " + (file.empty() ? std::string("Turno.txt") : file) +
-                    " non è utilizzabile" + (problem.empty() ? "" : ": " + problem) +
+    const std::string why = shiftFile.empty() ? "il file non c'è più" : problem;
+    ShowMessage("Il file dei turni " + (shiftFile.empty() ? std::string("Turno.txt") : shiftFile) +
+                    " non è utilizzabile" + (why.empty() ? "" : ": " + why) +
                     ".\r\nIl calendario è stato creato senza turni. Corretto il file, si "
                     "può spuntare di nuovo \"Stampa turno\".",
                 MessageIcon::Information);
@@ -558,7 +570,7 @@ void frmCalendario::cboLuogo_Click() {
 
 void frmCalendario::cmdInfo_Click() {
     frmAbout about(this, services_.openWithDefaultHandler);
-    about.exec();
+    services_.showModal(about);
 }
 
 void frmCalendario::cmdHelpPrintTurno_Click() {

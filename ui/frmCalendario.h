@@ -2,14 +2,12 @@
 // frmCalendario: the main window. The person picks the year and the options and creates the
 // calendar; the window keeps the option states in the shared CalendarOptions record.
 
-#include "PreviewCalendar.h"
-#include "Vazozodora.h"
+#include "MainWindowServices.h"
 
 #include <QWidget>
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -24,34 +22,6 @@ class frmAnteprima;
 class LineControl;
 class OffsetLabel;
 class RoundedFrame;
-
-// What the main window asks of the rest of the program. The real ones are the defaults;
-// tests put stand-ins in.
-struct MainWindowServices {
-    // The calendar of `year` with the sun box of `place` (none: the fixed table) and the events
-    // of `eventsFile` ("": none).
-    std::function<void(std::int16_t year, const std::optional<SunPlace>& place,
-                       const std::string& eventsFile)>
-        createCalendar;
-    std::function<std::string(const std::string& documentPath)> findAssociatedProgram;
-    std::function<void(const std::string& name)> killProcessByName;
-    std::function<bool(const std::string& target, std::string* error)> openWithDefaultHandler;
-    std::function<void(int seconds, bool keepAlive)> pause;
-    std::function<std::string()> shiftFilePath;  // "" when there is no shift file
-    std::function<std::string()> eventsFilePath; // "" when there is no events file
-    // The preview window's services, given the window's inputs; empty: the program's own.
-    std::function<PreviewServices(std::function<CalendarInputs()> inputs)> previewServices;
-};
-
-// The calendar job on the shared options and the program's folders, with the place's sun
-// times and the events of an iCalendar file (one that cannot be used is told to the person
-// and the calendar is made without its events); `launchViewer`, when given, replaces the
-// program's way of opening the finished file.
-std::function<void(std::int16_t year, const std::optional<SunPlace>& place,
-                   const std::string& eventsFile)>
-CalendarJob(ViewerLauncher launchViewer = {});
-
-MainWindowServices DefaultMainWindowServices();
 
 class frmCalendario : public QWidget {
     Q_OBJECT
@@ -89,9 +59,10 @@ public:
     // The printer picture beside "Crea calendario pdf": opens the preview window.
     void Image3_Click();
 
-    // What a calendar made now is made from: the year box and the shared options. The
-    // preview and printing use it; "Crea calendario pdf" takes its year from it too.
-    CalendarInputs CurrentCalendarInputs() const;
+    // The calendar the window would make now: the year box, the place, the events and shift
+    // files; its options are the shared record. None when the year box holds no usable year.
+    // "Crea calendario pdf", the preview and printing all make their calendars from it.
+    std::optional<CalendarRequest> CurrentCalendarRequest() const;
     frmAnteprima* Preview() const { return Preview_; }
 
 signals:
@@ -102,14 +73,16 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void BuildDecoration();
+    void BuildControls();
+    void BuildPlaceChoice();
+    void NameForScreenReaders();
     void ResetTickImages();
     std::string FindPdfViewer();
     void ShowShiftHelp();
     void WatchCalendarInputs();
     void LoadEventsChoice();
-    void ShowShiftOptionAsItIs();
-    QCheckBox* MakeCheckBox(const char* name, const char* caption, const QRect& twips,
-                            void (frmCalendario::*handler)());
+    void TellShiftLeftOut(const std::string& shiftFile, const std::string& problem);
 
     MainWindowServices services_;
     std::string PdfViewerName_;

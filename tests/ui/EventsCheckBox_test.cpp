@@ -20,15 +20,15 @@ protected:
         MainWindowServices services = StandIns();
         services.eventsFilePath = [eventsFile] { return eventsFile; };
         // Jobs with events go to eventJobs, the others to the usual log.
-        services.createCalendar = [this, usual = services.createCalendar](
-                                      std::int16_t year, const std::optional<SunPlace>& place,
-                                      const std::string& file) {
-            if (file.empty()) {
-                usual(year, place, file);
-            } else {
-                eventJobs.emplace_back(year, file);
-            }
-        };
+        services.createCalendar =
+            [this, usual = services.createCalendar](const CalendarRequest& request) {
+                if (request.eventsFiles.empty()) {
+                    return usual(request);
+                }
+                EXPECT_EQ(request.eventsFiles.size(), 1u);
+                eventJobs.emplace_back(request.year, request.eventsFiles.front());
+                return CalendarJobResult{};
+            };
         auto window = std::make_unique<frmCalendario>(std::move(services));
         window->Form_Load();
         return window;
@@ -104,7 +104,7 @@ TEST_F(EventsCheckBoxTest, RealJobPrintsTheEventsOfTheFile) {
     std::vector<std::string> launched;
     MainWindowServices services = StandIns();
     services.eventsFilePath = [file] { return file; };
-    services.createCalendar = CalendarJob([&](const std::string& path, std::string*) {
+    UseRealJob(services, [&](const std::string& path, std::string*) {
         launched.push_back(path);
         return true;
     });

@@ -1,7 +1,8 @@
 #pragma once
 // Shared pieces of the windows' tests: a private temporary and configuration folder per
 // test, a message hook that records instead of showing, and stand-ins for the services the
-// main window uses (the job, the viewer lookup, ending the viewer, opening files).
+// main window uses (the job, the viewer lookup, ending the viewer, opening files, modal
+// windows).
 
 #include "Generic.h"
 #include "MessageHook.h"
@@ -10,6 +11,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDialog>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -20,6 +22,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -35,10 +38,20 @@ struct Message {
     MessageIcon icon;
 };
 
+// A window the main window showed modally, as it was then.
+struct ModalWindow {
+    QString name;
+    QWidget* owner = nullptr;
+    bool modal = false;
+    QRect geometry;
+};
+
 // What the stand-in services were asked to do.
 struct ServiceLog {
     std::vector<std::int16_t> jobs;
     std::vector<std::string> places; // the place of each job, "" for the fixed table
+    std::vector<CalendarRequest> requests;
+    std::vector<ModalWindow> modals; // the windows shown modally
     std::vector<std::optional<Qt::CursorShape>> cursorDuringJob;
     std::vector<std::string> lookups;
     std::vector<std::string> kills;
@@ -112,12 +125,13 @@ protected:
     // Stand-ins that record their calls; the lookup answers `association`.
     MainWindowServices StandIns(std::string association = "Errore Nessuna associazione") {
         MainWindowServices services;
-        services.createCalendar = [this](std::int16_t year, const std::optional<SunPlace>& place,
-                                         const std::string&) {
-            log.jobs.push_back(year);
-            log.places.push_back(place ? place->name : "");
+        services.createCalendar = [this](const CalendarRequest& request) {
+            log.jobs.push_back(request.year);
+            log.places.push_back(request.place ? request.place->name : "");
+            log.requests.push_back(request);
             const QCursor* cursor = QApplication::overrideCursor();
             log.cursorDuringJob.push_back(cursor ? std::optional(cursor->shape()) : std::nullopt);
+            return CalendarJobResult{};
         };
         services.findAssociatedProgram = [this, association](const std::string& path) {
             log.lookups.push_back(path);
@@ -132,7 +146,21 @@ protected:
             log.pauses.emplace_back(seconds, keepAlive);
         };
         services.shiftFilePath = ShiftFilePath;
+        services.showModal = [this](QDialog& dialog) {
+            log.modals.push_back(
+                {dialog.objectName(), dialog.parentWidget(), dialog.isModal(), dialog.geometry()});
+        };
         return services;
+    }
+
+    // The program's own calendar job, whose finished calendar goes to `viewer` in place of
+    // the desktop's handler (which also opens the help page and the links).
+    static void UseRealJob(MainWindowServices& services,
+                           std::function<bool(const std::string&, std::string*)> viewer) {
+        services.createCalendar = [](const CalendarRequest& request) {
+            return CreateCalendar(request);
+        };
+        services.openWithDefaultHandler = std::move(viewer);
     }
 
     // True when the test program's own folder holds a shift file, which would decide the

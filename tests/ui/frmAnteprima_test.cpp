@@ -79,8 +79,10 @@ class PreviewTest : public UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
-        inputs.year = 2027;
-        SwitchOnStartUpOptions(inputs.options);
+        inputs.emplace();
+        inputs->year = 2027;
+        inputs->options.emplace();
+        SwitchOnStartUpOptions(*inputs->options);
     }
 
     PreviewServices Services() {
@@ -106,7 +108,7 @@ protected:
         return shown.wait(5000);
     }
 
-    CalendarInputs inputs;
+    std::optional<CalendarRequest> inputs; // the window's request; none: no usable year
     bool printers = true;
 };
 
@@ -138,18 +140,18 @@ TEST_F(PreviewTest, EveryMonthIsPopplersPictureOfTheSamePage) {
 TEST_F(PreviewTest, OptionsAndYearChangeThePicture) {
     const auto preview = Open();
     QImage before = preview->Picture();
-    const std::vector<std::function<void(CalendarInputs&)>> changes = {
-        [](CalendarInputs& i) { i.options.chkPrintColor = false; },
-        [](CalendarInputs& i) { i.options.chkPrintMese_P_S = false; },
-        [](CalendarInputs& i) { i.options.chkTesto3D = false; },
-        [](CalendarInputs& i) {
-            i.options.TextColor = kBlueTextColor;
-            i.options.chkPrintColor = true;
+    const std::vector<std::function<void(CalendarRequest&)>> changes = {
+        [](CalendarRequest& i) { i.options->chkPrintColor = false; },
+        [](CalendarRequest& i) { i.options->chkPrintMese_P_S = false; },
+        [](CalendarRequest& i) { i.options->chkTesto3D = false; },
+        [](CalendarRequest& i) {
+            i.options->TextColor = kBlueTextColor;
+            i.options->chkPrintColor = true;
         },
-        [](CalendarInputs& i) { i.year = 2028; },
+        [](CalendarRequest& i) { i.year = 2028; },
     };
     for (std::size_t i = 0; i < changes.size(); ++i) {
-        changes[i](inputs);
+        changes[i](*inputs);
         ASSERT_TRUE(NextPicture(*preview, [&] { preview->InputsChanged(); })) << i;
         EXPECT_GT(Compare(before, preview->Picture()).mean, 0.05) << "change " << i;
         before = preview->Picture();
@@ -177,7 +179,7 @@ TEST_F(PreviewTest, NeverWritesOverTheCreatedCalendarNorInTheWorkingFolder) {
 
 TEST_F(PreviewTest, BadYearIsSaidAndThePictureStays) {
     const auto preview = Open();
-    inputs.year.reset();
+    inputs.reset();
     preview->InputsChanged();
     QTest::qWait(50);
     EXPECT_EQ(preview->Problem().toStdString(), BadYearText());
@@ -254,19 +256,21 @@ TEST_F(PreviewTest, NoPrinterIsSaidInItalian) {
 TEST_F(PreviewTest, PrintProblemsAreSaidAndNothingPrints) {
     struct Case {
         const char* name;
-        std::function<void(PreviewServices&, CalendarInputs&)> spoil;
+        std::function<void(PreviewServices&, std::optional<CalendarRequest>&)> spoil;
         const char* said;
     };
     const Case cases[] = {
         {"unusable temporary folder",
-         [](PreviewServices& s, CalendarInputs&) { s.tempFolder = [] { return std::string(); }; },
+         [](PreviewServices& s, std::optional<CalendarRequest>&) {
+             s.tempFolder = [] { return std::string(); };
+         },
          "cartella temporanea"},
-        {"bad year", [](PreviewServices&, CalendarInputs& i) { i.year.reset(); },
+        {"bad year", [](PreviewServices&, std::optional<CalendarRequest>& i) { i.reset(); },
          "Anno non valido"},
     };
     for (const Case& c : cases) {
         messages.clear();
-        CalendarInputs saved = inputs;
+        const std::optional<CalendarRequest> saved = inputs;
         PreviewServices services = Services();
         c.spoil(services, inputs);
         frmAnteprima preview(services);
@@ -420,7 +424,7 @@ using namespace uitest;
 TEST_F(MainWindowPreviewTest, CreatingWhileThePreviewUpdatesKeepsBothFiles) {
     MainWindowServices services = StandIns();
     std::vector<std::string> viewed;
-    services.createCalendar = CalendarJob([&](const std::string& path, std::string*) {
+    UseRealJob(services, [&](const std::string& path, std::string*) {
         viewed.push_back(path);
         return true;
     });
@@ -459,7 +463,7 @@ TEST_F(PreviewTest, TheEventsFileReachesThePreviewsCalendar) {
                              "BEGIN:VEVENT\r\nUID:1@prova\r\nDTSTAMP:20260101T000000Z\r\n"
                              "DTSTART;VALUE=DATE:20270115\r\nSUMMARY:Compleanno Anna\r\n"
                              "END:VEVENT\r\nEND:VCALENDAR\r\n";
-    const auto textOf = [&](const CalendarInputs& with) {
+    const auto textOf = [&](const std::optional<CalendarRequest>& with) {
         const fs::path pdf = folder_ / "eventi.pdf";
         const CalendarJobResult result = WriteCalendarCopy(with, pdf.string());
         EXPECT_TRUE(result.written) << result.error;
@@ -470,8 +474,8 @@ TEST_F(PreviewTest, TheEventsFileReachesThePreviewsCalendar) {
         return ReadFile(text);
     };
     EXPECT_EQ(textOf(inputs).find("Compleanno"), std::string::npos);
-    CalendarInputs withEvents = inputs;
-    withEvents.eventsFile = events.string();
+    std::optional<CalendarRequest> withEvents = inputs;
+    withEvents->eventsFiles = {events.string()};
     EXPECT_NE(textOf(withEvents).find("Compleanno"), std::string::npos);
     EXPECT_TRUE(messages.empty());
 }

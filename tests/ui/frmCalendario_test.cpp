@@ -12,7 +12,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <QTimer>
 
 #include <stdexcept>
 
@@ -169,7 +168,7 @@ TEST_F(MainWindowTest, RealJobWritesTheCalendarAndHandsItToTheLauncher) {
     MainWindowServices services = StandIns();
     std::vector<std::string> launched;
     std::optional<Qt::CursorShape> cursorAtLaunch;
-    services.createCalendar = CalendarJob([&](const std::string& path, std::string*) {
+    UseRealJob(services, [&](const std::string& path, std::string*) {
         launched.push_back(path);
         const QCursor* cursor = QApplication::overrideCursor();
         cursorAtLaunch = cursor ? std::optional(cursor->shape()) : std::nullopt;
@@ -208,7 +207,7 @@ TEST_F(MainWindowTest, YearOutsideTheUsableRangeIsRefusedWithAMessage) {
 
 TEST_F(MainWindowTest, JobThatThrowsIsReportedAndThePointerRestored) {
     MainWindowServices services = StandIns();
-    services.createCalendar = [](std::int16_t, const std::optional<SunPlace>&, const std::string&) {
+    services.createCalendar = [](const CalendarRequest&) -> CalendarJobResult {
         throw std::runtime_error("disco pieno");
     };
     frmCalendario window(std::move(services));
@@ -322,24 +321,13 @@ TEST_F(MainWindowTest, ControlsCarryTheirCaptionsTooltipsAndHandCursor) {
 
 TEST_F(MainWindowTest, InformationWindowOpensModallyOverTheMainWindow) {
     const auto window = Load();
-    QString shownName;
-    QWidget* shownOwner = nullptr;
-    bool modal = false;
-    QPoint centre;
-    QTimer::singleShot(0, [&] {
-        if (QWidget* dialog = QApplication::activeModalWidget()) {
-            shownName = dialog->objectName();
-            shownOwner = dialog->parentWidget();
-            modal = dialog->isModal();
-            centre = dialog->geometry().center();
-            dialog->close();
-        }
-    });
     window->cmdInfo_Click();
-    EXPECT_EQ(shownName, QStringLiteral("frmAbout"));
-    EXPECT_EQ(shownOwner, window.get());
-    EXPECT_TRUE(modal);
-    EXPECT_LE((centre - window->geometry().center()).manhattanLength(), 2);
+    ASSERT_EQ(log.modals.size(), 1u);
+    const ModalWindow& shown = log.modals[0];
+    EXPECT_EQ(shown.name, QStringLiteral("frmAbout"));
+    EXPECT_EQ(shown.owner, window.get());
+    EXPECT_TRUE(shown.modal);
+    EXPECT_LE((shown.geometry.center() - window->geometry().center()).manhattanLength(), 2);
 }
 
 } // namespace
@@ -393,8 +381,8 @@ TEST_F(MainWindowTest, UnusableTemporaryFolderLeavesTheCurrentFolderAlone) {
         {
             const ScopedWorkingFolder inWork(work);
             MainWindowServices services = StandIns("/usr/bin/fakeviewer");
-            services.createCalendar = CalendarJob([](const std::string&, std::string*) {
-                ADD_FAILURE() << "no calendar to show";
+            UseRealJob(services, [](const std::string& target, std::string*) {
+                ADD_FAILURE() << "nothing to open: " << target;
                 return true;
             });
             frmCalendario window(std::move(services));
@@ -431,7 +419,7 @@ TEST_F(MainWindowTest, UnusableShiftFileUnticksTheBoxAndTellsWhy) {
     const fs::path shiftFile = folder_ / "config" / "almarion" / "Turno.txt";
     std::ofstream(shiftFile) << "1;Mattino;" << std::string(300, 'x') << ";Notte;\n";
     MainWindowServices services = StandIns();
-    services.createCalendar = CalendarJob([](const std::string&, std::string*) { return true; });
+    UseRealJob(services, [](const std::string&, std::string*) { return true; });
     frmCalendario window(std::move(services));
     window.Form_Load();
     auto* chkTurno = Control<QCheckBox>(window, "chkTurno");
