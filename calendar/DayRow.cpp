@@ -3,6 +3,7 @@
 #include "CalendarTexts.h"
 #include "DayRowEvents.h"
 #include "Holidays.h"
+#include "ShiftCycle.h"
 #include "clsPaginor.h"
 
 #include <string>
@@ -15,16 +16,6 @@ namespace {
 constexpr float kMoonRadius = 0.2f;
 // Room kept between the events and the texts beside them (cm).
 constexpr double kEventGap = 0.15;
-
-// A shift entry without the blanks (and line ends) around it.
-std::string_view Trimmed(std::string_view text) {
-    constexpr std::string_view kBlanks = " \t\r\n";
-    const auto first = text.find_first_not_of(kBlanks);
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
-}
 
 // Characters of a UTF-8 text: every byte that does not continue a sequence.
 std::size_t CharacterCount(std::string_view text) {
@@ -137,11 +128,7 @@ void DrawDayRow(clsPaginor& pdf, chr::year_month_day date, double ColumnX, doubl
     }
 
     if (options.chkTurno) {
-        std::string_view entry;
-        if (state.ShiftIndex >= 0 &&
-            static_cast<std::size_t>(state.ShiftIndex) < state.ShiftEntries.size()) {
-            entry = Trimmed(state.ShiftEntries[static_cast<std::size_t>(state.ShiftIndex)]);
-        }
+        const std::string_view entry = PrintedShiftEntry(state.ShiftEntries, state.ShiftIndex);
         pdf.SetTextHorizontalScaling(ShiftEntryScaling(CharacterCount(entry)));
         pdf.DrawText(numbersX, static_cast<float>(y - 0.25), std::string(entry), "Fn3", 12, 1);
         if (!events.empty() && !entry.empty()) {
