@@ -3,6 +3,7 @@
 #include "ProgramPath.h"
 #include "RunCommand.h"
 #include "TextHelpers.h"
+#include "TextTrim.h"
 #include "processt.h"
 
 #include <algorithm>
@@ -21,14 +22,6 @@ constexpr std::size_t kMaxEntrySize = 1 << 20;
 std::optional<std::string> Getenv(const char* name) {
     const char* value = std::getenv(name);
     return value ? std::optional<std::string>(value) : std::nullopt;
-}
-
-std::string Trim(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
 bool IsDirectory(const std::string& path) {
@@ -197,7 +190,7 @@ std::optional<DesktopEntry> ReadDesktopEntry(const std::string& path) {
     bool inMainGroup = false;
     bool sawMainGroup = false;
     for (const std::string& rawLine : Split(*content, '\n')) {
-        const std::string line = Trim(rawLine);
+        const std::string_view line = TrimBlanks(rawLine);
         if (line.empty() || line[0] == '#') {
             continue;
         }
@@ -210,8 +203,8 @@ std::optional<DesktopEntry> ReadDesktopEntry(const std::string& path) {
         if (!inMainGroup || equals == std::string::npos) {
             continue;
         }
-        const std::string key = Trim(line.substr(0, equals));
-        const std::string value = UnescapeValue(Trim(line.substr(equals + 1)));
+        const std::string_view key = TrimBlanks(line.substr(0, equals));
+        const std::string value = UnescapeValue(std::string(TrimBlanks(line.substr(equals + 1))));
         if (key == "Exec") {
             entry.exec = value;
         } else if (key == "TryExec") {
@@ -241,8 +234,9 @@ std::optional<std::string> DefaultPdfDesktopId(std::chrono::milliseconds timeout
     if (!run.succeeded) {
         return std::nullopt;
     }
-    std::string id = Trim(run.output.substr(0, run.output.find('\n')));
-    id = Trim(id.substr(0, id.find(';')));
+    const std::string_view firstLine =
+        TrimBlanks(std::string_view(run.output).substr(0, run.output.find('\n')));
+    const std::string id(TrimBlanks(firstLine.substr(0, firstLine.find(';'))));
     const std::string suffix = ".desktop";
     if (id.size() <= suffix.size() ||
         id.compare(id.size() - suffix.size(), suffix.size(), suffix) != 0 ||

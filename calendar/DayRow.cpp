@@ -3,6 +3,7 @@
 #include "CalendarTexts.h"
 #include "DayRowEvents.h"
 #include "Holidays.h"
+#include "ShiftCycle.h"
 #include "clsPaginor.h"
 
 #include <string>
@@ -15,16 +16,6 @@ namespace {
 constexpr float kMoonRadius = 0.2f;
 // Room kept between the events and the texts beside them (cm).
 constexpr double kEventGap = 0.15;
-
-// A shift entry without the blanks (and line ends) around it.
-std::string_view Trimmed(std::string_view text) {
-    constexpr std::string_view kBlanks = " \t\r\n";
-    const auto first = text.find_first_not_of(kBlanks);
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
-}
 
 // Characters of a UTF-8 text: every byte that does not continue a sequence.
 std::size_t CharacterCount(std::string_view text) {
@@ -58,6 +49,121 @@ void DrawMoonSymbol(clsPaginor& pdf, std::int16_t phaseCode, float x, float y) {
     }
 }
 
+// The stretch of the label's baseline left to the day's events (cm): after the label, before
+// the shift entry.
+struct EventsRoom {
+    double left;
+    double right;
+};
+
+// A red day's mark. With colour printing the fill turns red and red is the day number's
+// colour; without, a thick light-grey stroke goes behind the day number, x0 - 0.1 .. x0 + 1.1
+// and y - 0.3 .. y + 0.9, and the number keeps `textColor`.
+std::int32_t MarkRedDay(clsPaginor& pdf, double x0, double y, bool inColor,
+                        std::int32_t textColor) {
+    if (inColor) {
+        pdf.SetColorFill(kRed);
+        return kRed;
+    }
+    pdf.SetLineWidth(1.2f);
+    pdf.SetColorStroke(kBoxGrey);
+    pdf.MoveTo(static_cast<float>(x0 - 0.1), static_cast<float>(y + 0.3));
+    pdf.LineTo(static_cast<float>(x0 + 1.1), static_cast<float>(y + 0.3), 1);
+    pdf.SetLineWidth(0.005f);
+    pdf.SetColorStroke(kBlack);
+    return textColor;
+}
+
+// The big day number and the weekday after it, over a grey shadow with 3-D text. Expects the
+// fill colour `dayColor` and leaves it so.
+void DrawDayNumberAndWeekday(clsPaginor& pdf, chr::year_month_day date, double x0, double y,
+                             bool withShadow, std::int32_t dayColor) {
+    const std::string dayNumber = std::to_string(static_cast<unsigned>(date.day()));
+    const std::string weekday = WeekdayAbbreviation(date);
+    if (withShadow) {
+        pdf.SetColorFill(kShadowGrey);
+        pdf.DrawText(static_cast<float>(x0 + 1.05), static_cast<float>(y - 0.05), dayNumber, "Fn3",
+                     28, 1);
+        pdf.DrawText(static_cast<float>(x0 + 1.33), static_cast<float>(y + 0.27), weekday, "Fn1",
+                     14, 0);
+        pdf.SetColorFill(dayColor);
+    }
+    pdf.DrawText(static_cast<float>(x0 + 1.0), static_cast<float>(y), dayNumber, "Fn3", 28, 1);
+    pdf.DrawText(static_cast<float>(x0 + 1.3), static_cast<float>(y + 0.3), weekday, "Fn1", 14, 0);
+}
+
+// The holiday or saint's-day label, in black, narrowed to 75 per cent; `room`, when the day
+// has events, then starts after it. Leaves the fill colour `textColor`.
+void DrawDayLabel(clsPaginor& pdf, const std::string& label, double x0, double y,
+                  std::int32_t textColor, EventsRoom* room) {
+    pdf.SetColorFill(kBlack);
+    if (!label.empty()) {
+        pdf.SetTextHorizontalScaling(75);
+        pdf.DrawText(static_cast<float>(x0 + 1.3), static_cast<float>(y - 0.2), label, "Fn1", 9, 0);
+        if (room != nullptr) {
+            room->left += pdf.Length(label, "Fn1", 9) + kEventGap;
+        }
+        pdf.SetTextHorizontalScaling(100);
+    }
+    pdf.SetColorFill(textColor);
+}
+
+// The day of the year and the days left, and on a Monday the week number, right-aligned at
+// numbersX.
+void DrawDayAndWeekNumbers(clsPaginor& pdf, float numbersX, double y, const JobState& state,
+                           bool newWeek) {
+    pdf.DrawText(numbersX, static_cast<float>(y + 0.6),
+                 std::to_string(state.DayOfYear) + " - " +
+                     std::to_string(state.DaysInYear - state.DayOfYear),
+                 "Fn1", 8, 1);
+    if (newWeek) {
+        pdf.DrawText(numbersX, static_cast<float>(y + 0.25),
+                     "sett. " + std::to_string(state.WeekCount), "Fn1", 8, 1);
+    }
+}
+
+// The shift entry, right-aligned at numbersX below the numbers and scaled by its length;
+// `room`, when the day has events, then ends before a non-empty entry.
+void DrawShiftEntry(clsPaginor& pdf, std::string_view entry, float numbersX, double y,
+                    EventsRoom* room) {
+    const std::string text(entry);
+    pdf.SetTextHorizontalScaling(ShiftEntryScaling(CharacterCount(text)));
+    pdf.DrawText(numbersX, static_cast<float>(y - 0.25), text, "Fn3", 12, 1);
+    if (room != nullptr && !text.empty()) {
+        room->right -= pdf.Length(text, "Fn3", 12) + kEventGap;
+    }
+    pdf.SetTextHorizontalScaling(100);
+}
+
+// The symbol of every moon phase of the day, centred at (x, y).
+void DrawMoonPhasesOfDay(clsPaginor& pdf, const MoonSlots& slots, unsigned day, float x, float y) {
+    pdf.SetColorStroke(kBlack);
+    for (const MoonSlot& slot : slots) {
+        if (slot.Day == static_cast<std::int16_t>(day)) {
+            DrawMoonSymbol(pdf, slot.PhaseCode, x, y);
+        }
+    }
+}
+
+// The zodiac period's name, centred at (x, y) and widened to 140 per cent.
+void DrawZodiac(clsPaginor& pdf, const std::string& zodiacText, float x, float y) {
+    pdf.SetTextHorizontalScaling(140);
+    if (!zodiacText.empty()) {
+        pdf.DrawText(x, y, zodiacText, "Fn1", 8, 2);
+    }
+    pdf.SetTextHorizontalScaling(100);
+}
+
+// As many of the day's events as fit in `room`, on the label's baseline.
+void DrawEventsLine(clsPaginor& pdf, std::span<const DayEvent> events, const EventsRoom& room,
+                    double y) {
+    const std::string line = FitDayEvents(pdf, events, static_cast<float>(room.right - room.left));
+    if (!line.empty()) {
+        pdf.DrawText(static_cast<float>(room.left), static_cast<float>(y - 0.2), line, "Fn1",
+                     kEventFontSize, 0);
+    }
+}
+
 } // namespace
 
 float ShiftEntryScaling(std::size_t characters) {
@@ -74,111 +180,42 @@ void DrawDayRow(clsPaginor& pdf, chr::year_month_day date, double ColumnX, doubl
     const double S = state.SideOffset;
     const double M = state.MoonOffset;
     const unsigned day = static_cast<unsigned>(date.day());
-    const std::string dayNumber = std::to_string(day);
-    const std::string weekday = WeekdayAbbreviation(date);
 
     const DayMark mark = ClassifyDay(date, state.EasterSunday, state.EasterMonday);
-    std::int32_t dayColor = state.TextColor;
-    if (mark.IsRedDay) {
-        if (options.chkPrintColor) {
-            dayColor = kRed;
-            pdf.SetColorFill(kRed);
-        } else {
-            // A thick light-grey stroke behind the day number, x0 - 0.1 .. x0 + 1.1 and
-            // y - 0.3 .. y + 0.9.
-            pdf.SetLineWidth(1.2f);
-            pdf.SetColorStroke(kBoxGrey);
-            pdf.MoveTo(static_cast<float>(x0 - 0.1), static_cast<float>(y + 0.3));
-            pdf.LineTo(static_cast<float>(x0 + 1.1), static_cast<float>(y + 0.3), 1);
-            pdf.SetLineWidth(0.005f);
-            pdf.SetColorStroke(kBlack);
-        }
-    }
+    const std::int32_t dayColor =
+        mark.IsRedDay ? MarkRedDay(pdf, x0, y, options.chkPrintColor, state.TextColor)
+                      : state.TextColor;
+    DrawDayNumberAndWeekday(pdf, date, x0, y, options.chkTesto3D, dayColor);
 
-    if (options.chkTesto3D) {
-        pdf.SetColorFill(kShadowGrey);
-        pdf.DrawText(static_cast<float>(x0 + 1.05), static_cast<float>(y - 0.05), dayNumber, "Fn3",
-                     28, 1);
-        pdf.DrawText(static_cast<float>(x0 + 1.33), static_cast<float>(y + 0.27), weekday, "Fn1",
-                     14, 0);
-        pdf.SetColorFill(dayColor);
-    }
-    pdf.DrawText(static_cast<float>(x0 + 1.0), static_cast<float>(y), dayNumber, "Fn3", 28, 1);
-    pdf.DrawText(static_cast<float>(x0 + 1.3), static_cast<float>(y + 0.3), weekday, "Fn1", 14, 0);
-
-    // The events' line shares the label's baseline, between the label and the shift entry.
     const std::span<const DayEvent> events = EventsOfDay(state.Events, date);
-    double eventsLeft = x0 + 1.3;
-    double eventsRight = x0 + 7.9 + S;
-
-    pdf.SetColorFill(kBlack);
-    if (!mark.DayLabel.empty()) {
-        pdf.SetTextHorizontalScaling(75);
-        pdf.DrawText(static_cast<float>(x0 + 1.3), static_cast<float>(y - 0.2), mark.DayLabel,
-                     "Fn1", 9, 0);
-        if (!events.empty()) {
-            eventsLeft += pdf.Length(mark.DayLabel, "Fn1", 9) + kEventGap;
-        }
-        pdf.SetTextHorizontalScaling(100);
-    }
-    pdf.SetColorFill(state.TextColor);
+    EventsRoom room{x0 + 1.3, x0 + 7.9 + S};
+    EventsRoom* const roomForEvents = events.empty() ? nullptr : &room;
+    DrawDayLabel(pdf, mark.DayLabel, x0, y, state.TextColor, roomForEvents);
 
     const float numbersX = static_cast<float>(x0 + 7.9 + S);
     if (options.chkProgressivi) {
-        pdf.DrawText(numbersX, static_cast<float>(y + 0.6),
-                     std::to_string(state.DayOfYear) + " - " +
-                         std::to_string(state.DaysInYear - state.DayOfYear),
-                     "Fn1", 8, 1);
-        if (chr::weekday{chr::sys_days{date}} == chr::Monday) {
+        const bool monday = chr::weekday{chr::sys_days{date}} == chr::Monday;
+        if (monday) {
             ++state.WeekCount;
-            pdf.DrawText(numbersX, static_cast<float>(y + 0.25),
-                         "sett. " + std::to_string(state.WeekCount), "Fn1", 8, 1);
         }
+        DrawDayAndWeekNumbers(pdf, numbersX, y, state, monday);
     }
-
     if (options.chkTurno) {
-        std::string_view entry;
-        if (state.ShiftIndex >= 0 &&
-            static_cast<std::size_t>(state.ShiftIndex) < state.ShiftEntries.size()) {
-            entry = Trimmed(state.ShiftEntries[static_cast<std::size_t>(state.ShiftIndex)]);
-        }
-        pdf.SetTextHorizontalScaling(ShiftEntryScaling(CharacterCount(entry)));
-        pdf.DrawText(numbersX, static_cast<float>(y - 0.25), std::string(entry), "Fn3", 12, 1);
-        if (!events.empty() && !entry.empty()) {
-            eventsRight -= pdf.Length(std::string(entry), "Fn3", 12) + kEventGap;
-        }
-        pdf.SetTextHorizontalScaling(100);
+        DrawShiftEntry(pdf, PrintedShiftEntry(state.ShiftEntries, state.ShiftIndex), numbersX, y,
+                       roomForEvents);
     }
-
     if (options.chkFasiSoleLuna) {
-        pdf.SetColorStroke(kBlack);
-        const float moonX = static_cast<float>(x0 + 6.3 + S + M);
-        const float moonY = static_cast<float>(y + 0.7);
-        for (const MoonSlot& slot : slots) {
-            if (slot.Day == static_cast<std::int16_t>(day)) {
-                DrawMoonSymbol(pdf, slot.PhaseCode, moonX, moonY);
-            }
-        }
+        DrawMoonPhasesOfDay(pdf, slots, day, static_cast<float>(x0 + 6.3 + S + M),
+                            static_cast<float>(y + 0.7));
     }
-
     if (options.chkZodiaco) {
         if (day >= 20 && day <= 24) {
             state.ZodiacText = ZodiacSignStarting(static_cast<unsigned>(date.month()), day);
         }
-        pdf.SetTextHorizontalScaling(140);
-        if (!state.ZodiacText.empty()) {
-            pdf.DrawText(static_cast<float>(x0 + 4.8 + S + M), static_cast<float>(y + 0.6),
-                         state.ZodiacText, "Fn1", 8, 2);
-        }
-        pdf.SetTextHorizontalScaling(100);
+        DrawZodiac(pdf, state.ZodiacText, static_cast<float>(x0 + 4.8 + S + M),
+                   static_cast<float>(y + 0.6));
     }
-
     if (!events.empty()) {
-        const std::string line =
-            FitDayEvents(pdf, events, static_cast<float>(eventsRight - eventsLeft));
-        if (!line.empty()) {
-            pdf.DrawText(static_cast<float>(eventsLeft), static_cast<float>(y - 0.2), line, "Fn1",
-                         kEventFontSize, 0);
-        }
+        DrawEventsLine(pdf, events, room, y);
     }
 }

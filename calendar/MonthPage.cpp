@@ -5,6 +5,7 @@
 #include "DayRow.h"
 #include "Holidays.h"
 #include "MonthNames.h"
+#include "ShiftCycle.h"
 #include "SunTimes.h"
 #include "clsPaginor.h"
 
@@ -128,10 +129,7 @@ void DrawMonthPage(clsPaginor& pdf, std::int16_t year, unsigned month,
             RowY = kFirstRowY;
         }
         if (options.chkTurno) {
-            ++state.ShiftIndex;
-            if (state.ShiftIndex > state.ShiftLast) {
-                state.ShiftIndex = 1;
-            }
+            state.ShiftIndex = NextShiftPosition(state.ShiftIndex, state.ShiftLast);
         }
     }
 

@@ -1,5 +1,7 @@
 #include "Places.h"
 
+#include "TextTrim.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -168,20 +170,10 @@ std::string MatchKey(std::string_view text) {
     return key;
 }
 
-std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
 // A decimal number in plain notation ("45.4642", "-9", "+7.5"); nothing for anything else,
 // "nan" and "inf" included.
 std::optional<double> ParseDegrees(std::string_view text) {
-    text = Trimmed(text);
+    text = TrimBlanks(text);
     if (!text.empty() && text.front() == '+') {
         text.remove_prefix(1);
         if (!text.empty() && text.front() == '-') {
@@ -233,7 +225,7 @@ std::optional<SunPlace> FindBuiltInPlace(std::string_view name) {
 }
 
 std::optional<SunPlace> ParseCoordinates(std::string_view text, std::string* error) {
-    const std::string_view typed = Trimmed(text);
+    const std::string_view typed = TrimBlanks(text);
     const std::size_t comma = typed.find(',');
     if (comma == std::string_view::npos || typed.find(',', comma + 1) != std::string_view::npos) {
         SetError(error, "coordinate non valide: " + std::string(typed) +
@@ -263,10 +255,10 @@ std::optional<SunPlace> ResolvePlace(std::string_view text, std::string* error) 
     if (auto place = FindBuiltInPlace(text)) {
         return place;
     }
-    if (Trimmed(text).find(',') != std::string_view::npos) {
+    if (TrimBlanks(text).find(',') != std::string_view::npos) {
         return ParseCoordinates(text, error);
     }
-    SetError(error, "luogo sconosciuto: " + std::string(Trimmed(text)));
+    SetError(error, "luogo sconosciuto: " + std::string(TrimBlanks(text)));
     return std::nullopt;
 }
 

@@ -1,5 +1,6 @@
 #include "ShiftCycle.h"
 
+#include "TextTrim.h"
 #include "Windows1252.h"
 
 #include <algorithm>
@@ -12,21 +13,13 @@ namespace {
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
 // Field 0 as a 16-bit start position; nullopt when it is not a number or does not fit.
 std::optional<std::int16_t> ReadStartPosition(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && IsBlank(text.back())) {
-        text.remove_suffix(1);
-    }
+    text = TrimBlanks(text);
     bool negative = false;
     if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
         negative = text.front() == '-';
@@ -204,4 +197,26 @@ ShiftCycle LoadShiftCycle(const std::string& file) {
     } catch (...) {
         return Rejected("il file non si può leggere");
     }
+}
+
+std::int16_t ShiftLastPosition(std::span<const std::string> entries) {
+    if (entries.size() < 3 || entries.size() - 2 > static_cast<std::size_t>(kMaxShiftPositions)) {
+        return 0;
+    }
+    return static_cast<std::int16_t>(entries.size() - 2);
+}
+
+bool IsUsableShiftCycle(const ShiftCycle& cycle) {
+    return cycle.ShiftStart >= 1 && cycle.ShiftStart <= ShiftLastPosition(cycle.ShiftEntries);
+}
+
+std::int16_t NextShiftPosition(std::int16_t position, std::int16_t last) {
+    return position >= last ? 1 : static_cast<std::int16_t>(position + 1);
+}
+
+std::string_view PrintedShiftEntry(std::span<const std::string> entries, std::int16_t position) {
+    if (position < 1 || position > ShiftLastPosition(entries)) {
+        return {};
+    }
+    return TrimBlanks(entries[static_cast<std::size_t>(position)]);
 }

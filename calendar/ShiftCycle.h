@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,8 +12,8 @@
 // Larger files are refused unread.
 inline constexpr std::size_t kMaxShiftFileBytes = 1024 * 1024;
 
-// The longest cycle accepted: a 16-bit position must also hold the last position + 1, the
-// value it passes through before it continues at 1.
+// The longest cycle accepted: positions are 16-bit values, and the last position + 1 must fit
+// as well.
 inline constexpr int kMaxShiftPositions = 32766;
 
 // The longest entry accepted, in the file's bytes: a day row has room for far less, and a
@@ -37,3 +38,20 @@ ShiftCycle ParseShiftCycle(std::string_view content);
 // Reads and parses `file`; a missing, unreadable, oversized or non-regular file (a folder,
 // a pipe) gives no cycle, with the reason in Problem. Never throws.
 ShiftCycle LoadShiftCycle(const std::string& file);
+
+// The rule of the cycle, shared by the calendar's day rows and the year's export. A position
+// is 1-based: position p shows field p, so field 0 (the start) and field n are never shown.
+
+// The last position of a cycle whose fields 0 .. n are `entries`: n - 1; 0 when there is no
+// entry or more than kMaxShiftPositions of them.
+std::int16_t ShiftLastPosition(std::span<const std::string> entries);
+
+// True when `cycle` can be printed: its start lies between 1 and its last position.
+bool IsUsableShiftCycle(const ShiftCycle& cycle);
+
+// The position of the day after a day at `position`: the next one, and 1 after `last`.
+std::int16_t NextShiftPosition(std::int16_t position, std::int16_t last);
+
+// What a day at `position` shows: that entry without the blanks around it (space, tab, CR,
+// LF); empty for a position outside 1 .. ShiftLastPosition(entries).
+std::string_view PrintedShiftEntry(std::span<const std::string> entries, std::int16_t position);

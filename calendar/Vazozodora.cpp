@@ -35,14 +35,10 @@ void ReportFailure(CalendarJobResult& result, const std::string& cause) {
 bool LoadJobShiftCycle(const std::string& shiftFile, JobState& state, std::string& problem) {
     ShiftCycle cycle = shiftFile.empty() ? ShiftCycle{} : LoadShiftCycle(shiftFile);
     problem = shiftFile.empty() ? "nessun file Turno.txt" : cycle.Problem;
-    const std::size_t fields = cycle.ShiftEntries.size();
-    if (fields < 3 || fields - 2 > static_cast<std::size_t>(INT16_MAX)) {
+    if (!IsUsableShiftCycle(cycle)) {
         return false;
     }
-    state.ShiftLast = static_cast<std::int16_t>(fields - 2);
-    if (cycle.ShiftStart < 1 || cycle.ShiftStart > state.ShiftLast) {
-        return false;
-    }
+    state.ShiftLast = ShiftLastPosition(cycle.ShiftEntries);
     state.ShiftEntries = std::move(cycle.ShiftEntries);
     state.ShiftIndex = cycle.ShiftStart;
     return true;

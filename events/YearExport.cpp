@@ -157,14 +157,6 @@ bool IsPublicHoliday(chr::year_month_day date, const DayMark& mark,
     return nextYear.ok() && ClassifyDay(nextYear, {}, {}).IsRedDay;
 }
 
-std::string TrimmedEntry(const std::string& entry) {
-    const auto first = entry.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) {
-        return {};
-    }
-    return entry.substr(first, entry.find_last_not_of(" \t\r\n") - first + 1);
-}
-
 } // namespace
 
 std::string YearAsIcs(std::int16_t year, const CalendarOptions& options, const ShiftCycle& shift,
@@ -173,10 +165,9 @@ std::string YearAsIcs(std::int16_t year, const CalendarOptions& options, const S
     const chr::year_month_day easterSunday = ComputeEaster(year);
     const chr::year_month_day easterMonday{chr::sys_days{easterSunday} + chr::days{1}};
 
-    const auto fields = static_cast<long>(shift.ShiftEntries.size());
-    const bool withShift =
-        options.chkTurno && shift.ShiftStart >= 1 && fields >= 3 && shift.ShiftStart <= fields - 2;
-    long shiftIndex = shift.ShiftStart;
+    const bool withShift = options.chkTurno && IsUsableShiftCycle(shift);
+    const std::int16_t shiftLast = ShiftLastPosition(shift.ShiftEntries);
+    std::int16_t shiftIndex = shift.ShiftStart;
 
     const chr::sys_days first{chr::year{year} / 1 / 1};
     const chr::sys_days last{chr::year{year} / 12 / 31};
@@ -197,12 +188,11 @@ std::string YearAsIcs(std::int16_t year, const CalendarOptions& options, const S
             }
         }
         if (withShift) {
-            const std::string entry =
-                TrimmedEntry(shift.ShiftEntries[static_cast<std::size_t>(shiftIndex)]);
+            const std::string_view entry = PrintedShiftEntry(shift.ShiftEntries, shiftIndex);
             if (!entry.empty()) {
-                calendar.AddDay(day, "turno", "Turno: " + entry, "Turno");
+                calendar.AddDay(day, "turno", "Turno: " + std::string(entry), "Turno");
             }
-            shiftIndex = shiftIndex >= fields - 2 ? 1 : shiftIndex + 1;
+            shiftIndex = NextShiftPosition(shiftIndex, shiftLast);
         }
     }
     if (options.chkFasiSoleLuna) {

@@ -1,6 +1,7 @@
 #include "../TempFolder.h"
 #include "ShiftCycle.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -230,6 +231,136 @@ TEST(ParseShiftCycle, DecodesUtf8OrWindows1252) {
                                            "2;A;B;");
     EXPECT_EQ(bom.ShiftStart, 2);
     EXPECT_EQ(bom.ShiftEntries, (Entries{"2", "A", "B", ""}));
+}
+
+// ---------------------------------------------------------------------------------------
+// The rule of the cycle: usable or not, last position, advance, printed entry
+
+// What the days from 1 January show when the position starts at ShiftStart and advances
+// after every day, as the calendar and the export do.
+Entries PrintedDays(const ShiftCycle& cycle, int days) {
+    const std::int16_t last = ShiftLastPosition(cycle.ShiftEntries);
+    Entries printed;
+    std::int16_t position = cycle.ShiftStart;
+    for (int day = 0; day < days; ++day) {
+        printed.emplace_back(PrintedShiftEntry(cycle.ShiftEntries, position));
+        position = NextShiftPosition(position, last);
+    }
+    return printed;
+}
+
+Entries EntriesOf(int count) {
+    Entries entries(static_cast<std::size_t>(count) + 2, "E");
+    entries.front() = "1";
+    entries.back() = "";
+    return entries;
+}
+
+TEST(ShiftRule, UsableCyclesAndTheirLastPosition) {
+    const Entries abc{"1", "A", "B", "C", ""};
+    const struct {
+        const char* what;
+        Entries entries;
+        int start;
+        bool usable;
+        int last;
+    } cases[] = {
+        {"first of three", abc, 1, true, 3},
+        {"last of three", abc, 3, true, 3},
+        {"past the last entry", abc, 4, false, 3},
+        {"start 0", abc, 0, false, 3},
+        {"no start (-1)", abc, -1, false, 3},
+        {"one entry", {"1", "A", ""}, 1, true, 1},
+        {"field n only", {"1", "A"}, 1, false, 0},
+        {"no fields", {}, 1, false, 0},
+        {"the 16-bit limit", EntriesOf(kMaxShiftPositions), kMaxShiftPositions, true,
+         kMaxShiftPositions},
+        {"one entry past the 16-bit limit", EntriesOf(kMaxShiftPositions + 1), 1, false, 0},
+    };
+    for (const auto& c : cases) {
+        ShiftCycle cycle;
+        cycle.ShiftEntries = c.entries;
+        cycle.ShiftStart = static_cast<std::int16_t>(c.start);
+        EXPECT_EQ(IsUsableShiftCycle(cycle), c.usable) << c.what;
+        EXPECT_EQ(ShiftLastPosition(c.entries), c.last) << c.what;
+    }
+}
+
+// The days the calendar shows for a file, from 1 January on.
+TEST(ShiftRule, FilesGiveTheirDays) {
+    const struct {
+        const char* content;
+        bool usable;
+        int last;
+        Entries firstDays;
+    } cases[] = {
+        {"1;A;B;C;", true, 3, {"A", "B", "C", "A", "B"}},
+        {"3;A;B;C;", true, 3, {"C", "A", "B", "C"}},
+        {"4;A;B;C;", false, 0, {}},
+        {"0;A;B;C;", false, 0, {}},
+        {"1;A;B;C", true, 2, {"A", "B", "A", "B"}},
+        {"1;A;;;", true, 3, {"A", "", "", "A", ""}},
+        {"2; N \r\n;\tM\t;;\r\n", true, 3, {"M", "", "N", "M"}},
+    };
+    for (const auto& c : cases) {
+        const ShiftCycle cycle = ParseShiftCycle(c.content);
+        EXPECT_EQ(IsUsableShiftCycle(cycle), c.usable) << c.content;
+        EXPECT_EQ(ShiftLastPosition(cycle.ShiftEntries), c.last) << c.content;
+        if (c.usable) {
+            EXPECT_EQ(PrintedDays(cycle, static_cast<int>(c.firstDays.size())), c.firstDays)
+                << c.content;
+        }
+    }
+}
+
+TEST(ShiftRule, AWeeklyCycleShowsTheSameEntryOn1JanuaryAnd31December) {
+    const Entries common = PrintedDays(ParseShiftCycle("1;Lu;Ma;Me;Gi;Ve;Sa;Do;"), 365);
+    EXPECT_EQ(common.front(), "Lu");
+    EXPECT_EQ(common.back(), "Lu");
+    const Entries leap = PrintedDays(ParseShiftCycle("1;Lu;Ma;Me;Gi;Ve;Sa;Do;"), 366);
+    EXPECT_EQ(leap.back(), "Ma");
+}
+
+TEST(ShiftRule, AdvancingContinuesAt1AfterTheLastPosition) {
+    const struct {
+        int position, last, next;
+    } cases[] = {
+        {1, 3, 2},
+        {2, 3, 3},
+        {3, 3, 1},
+        {1, 1, 1},
+        {0, 3, 1},
+        {4, 3, 1}, // past the end: back to the start of the cycle
+        {kMaxShiftPositions - 1, kMaxShiftPositions, kMaxShiftPositions},
+        {kMaxShiftPositions, kMaxShiftPositions, 1},
+        {INT16_MAX, INT16_MAX, 1}, // never through a 16-bit overflow
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(NextShiftPosition(static_cast<std::int16_t>(c.position),
+                                    static_cast<std::int16_t>(c.last)),
+                  c.next)
+            << c.position << " of " << c.last;
+    }
+}
+
+TEST(ShiftRule, PrintedEntryIsTrimmedAndOnlyInsideTheCycle) {
+    const Entries entries{"1", " A ", "\tB\r\n", "", " \r\n ", "Notte  lunga", "C"};
+    const struct {
+        int position;
+        std::string_view printed;
+    } cases[] = {
+        {1, "A"},        {2, "B"}, {3, ""}, {4, ""}, {5, "Notte  lunga"},
+        {0, ""},  // field 0, the start position
+        {6, ""},  // field n, after the last ";"
+        {7, ""},  // past every field
+        {-1, ""}, // a negative position
+        {INT16_MAX, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PrintedShiftEntry(entries, static_cast<std::int16_t>(c.position)), c.printed)
+            << "position " << c.position;
+    }
+    EXPECT_EQ(PrintedShiftEntry(Entries{"1", "A"}, 1), "") << "no cycle";
 }
 
 // Files in a private folder under $TMPDIR.
