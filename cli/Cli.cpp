@@ -103,7 +103,7 @@ int WriteYearIcs(const CliRequest& request, std::int16_t year, std::ostream& out
         if (!shiftFile.empty()) {
             shift = LoadShiftCycle(shiftFile);
         }
-        if (shift.ShiftStart < 1) {
+        if (!IsUsableShiftCycle(shift)) {
             options.chkTurno = false;
             TellShiftLeftOut(err, shiftFile, shift.Problem, "il file iCalendar");
         }
