@@ -10,10 +10,8 @@
 #include "ShiftCycle.h"
 #include "clsPaginor.h"
 
-#include <cerrno>
 #include <cstdint>
 #include <exception>
-#include <new>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -174,14 +172,8 @@ CalendarJobResult CreateCalendar(std::int16_t year, CalendarOptions& options,
             pdf.EndPage();
         }
         pdf.ClosePDFFile();
-    } catch (const std::system_error& e) {
-        ReportFailure(result, ItalianCause(e.code())); // the message names the file itself
-        return result;
-    } catch (const std::bad_alloc&) {
-        ReportFailure(result, ItalianCause(ENOMEM));
-        return result;
     } catch (const std::exception& e) {
-        ReportFailure(result, e.what());
+        ReportFailure(result, ItalianCause(e)); // the message names the file itself
         return result;
     }
     result.written = true;

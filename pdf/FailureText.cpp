@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <iterator>
+#include <new>
 
 namespace fs = std::filesystem;
 
@@ -68,6 +69,16 @@ std::string ItalianCause(std::error_code error) {
         return ItalianCause(error.value());
     }
     return error.message();
+}
+
+std::string ItalianCause(const std::exception& failure) {
+    if (const auto* system = dynamic_cast<const std::system_error*>(&failure)) {
+        return ItalianCause(system->code());
+    }
+    if (dynamic_cast<const std::bad_alloc*>(&failure) != nullptr) {
+        return ItalianCause(ENOMEM);
+    }
+    return failure.what();
 }
 
 std::string FileOpenCause(const std::string& path, std::error_code error) {

@@ -4,6 +4,7 @@
 // helpers, the preview and the window all word their failures with it, so that one cause
 // reads the same wherever it shows. Standard library only.
 
+#include <exception>
 #include <string>
 #include <system_error>
 
@@ -11,6 +12,10 @@
 // without Italian words of their own read "errore di sistema" with the system's text.
 std::string ItalianCause(std::error_code error);
 std::string ItalianCause(int systemError);
+
+// The cause of a failure caught as an exception: a system error's as above, a lack of memory
+// as "memoria insufficiente", any other its own text (the program's exceptions are Italian).
+std::string ItalianCause(const std::exception& failure);
 
 // Why the file `path` could not be opened or created, in words the person can act on: a
 // missing folder or a path that is not a folder is named as such ("la cartella /x non

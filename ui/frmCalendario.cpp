@@ -2,6 +2,7 @@
 
 #include "Controls.h"
 #include "DayNumbering.h"
+#include "FailureText.h"
 #include "Generic.h"
 #include "MessageHook.h"
 #include "ProgramSettings.h"
@@ -529,7 +530,7 @@ void frmCalendario::cmdCrea_Click() {
             } catch (const std::exception& error) {
                 // The job reports its own failures; this only keeps an unforeseen one from
                 // ending the program.
-                failure = error.what();
+                failure = ItalianCause(error);
             }
         }
     }

@@ -8,6 +8,8 @@
 
 #include <cerrno>
 #include <fstream>
+#include <new>
+#include <stdexcept>
 
 namespace {
 
@@ -33,6 +35,14 @@ TEST(ItalianCause, WordsTheCausesThePersonCanActOn) {
     }
     // A cause without words of its own still says that the system refused, with its text.
     EXPECT_EQ(ItalianCause(ENOTSOCK).rfind("errore di sistema (", 0), 0u);
+}
+
+TEST(ItalianCause, WordsACaughtFailure) {
+    const std::system_error pipe(EPIPE, std::generic_category(), "scrittura \"/dev/stdout\"");
+    EXPECT_EQ(ItalianCause(pipe), "chi leggeva i dati ha chiuso la pipe");
+    EXPECT_EQ(ItalianCause(std::bad_alloc()), "memoria insufficiente");
+    EXPECT_EQ(ItalianCause(std::overflow_error("numero di pagine oltre 32767")),
+              "numero di pagine oltre 32767");
 }
 
 TEST(FileOpenCause, NamesTheFolderThatIsMissingOrNotAFolder) {
