@@ -5,6 +5,7 @@
 //
 //   build/bench/almarion_bench --benchmark_filter=Events
 
+#include "CalendarRequest.h"
 #include "EventsImport.h"
 #include "LocalTime.h"
 #include "Vazozodora.h"
@@ -55,19 +56,24 @@ void CalendarWithEvents(benchmark::State& state, const char* folderName, bool re
     std::ofstream(folder / "Turno.txt") << "5;M;P;P;S;R;M;M;S;P;S;D;M;M;P;P;R;D;D;D;D;D;S;R;";
     const fs::path events = folder / "Eventi.ics";
     WriteEventsFile(events, count);
-    const auto read = [&] {
-        return count > 0 ? LoadEventsFiles({events.string()}, 2008, kItalianTimeZone)
-                         : DayEventList{};
-    };
-    const DayEventList readBefore = readEachRun ? DayEventList{} : read();
+    CalendarRequest request;
+    request.year = 2008;
+    request.options = EveryOption();
+    request.shiftFile = (folder / "Turno.txt").string();
+    request.outputPath = (folder / "Almarion.pdf").string();
+    if (count > 0) {
+        request.eventsFiles = {events.string()};
+    }
+    const CalendarJobEnvironment readBefore =
+        readEachRun ? CalendarJobEnvironment{} : CalendarJobEnvironmentFor(request);
     bool written = true;
     for (auto _ : state) {
-        CalendarJobEnvironment environment;
-        environment.outputFolder = folder.string() + "/";
-        environment.shiftFile = (folder / "Turno.txt").string();
-        environment.events = readEachRun ? read() : readBefore;
-        CalendarOptions options = EveryOption();
-        written = written && CreateCalendar(2008, options, environment).written;
+        if (readEachRun) {
+            written = written && CreateCalendar(request).written;
+        } else {
+            CalendarOptions options = EveryOption();
+            written = written && CreateCalendar(2008, options, readBefore).written;
+        }
     }
     if (!written) {
         state.SkipWithError("the calendar was not written");
