@@ -65,6 +65,175 @@ bool ParseMonths(std::string_view text, int& first, int& last) {
            first <= last;
 }
 
+// Options that take a value, and the words for the value in the message when it is missing
+// ("all'opzione -o manca il nome del file").
+struct ValuedOption {
+    std::string_view name;
+    std::string_view missing;
+};
+
+constexpr ValuedOption kValuedOptions[] = {
+    {"--place", "il luogo"},          {"--luogo", "il luogo"},
+    {"--tz", "il fuso orario"},       {"-o", "il nome del file"},
+    {"--output", "il nome del file"}, {"--turno", "il nome del file"},
+    {"--events", "il nome del file"}, {"--eventi", "il nome del file"},
+    {"--ics", "il nome del file"},    {"--printer", "il nome della stampante"},
+    {"--months", "il nome del file"},
+};
+
+// An argument that is no option: one that does not begin with "-", "-" alone, a negative
+// number. Each is read as the year.
+bool IsOperand(const std::string& arg) {
+    const bool negativeNumber = arg.size() > 1 && arg[0] == '-' && arg[1] >= '0' && arg[1] <= '9';
+    return arg.empty() || arg[0] != '-' || arg == "-" || negativeNumber;
+}
+
+// Options that answer in place of a calendar: help, version, the list of places.
+std::optional<CliRequest::Action> ActionOf(const std::string& arg) {
+    if (arg == "-h" || arg == "--help") {
+        return CliRequest::Action::Help;
+    }
+    if (arg == "--version") {
+        return CliRequest::Action::Version;
+    }
+    if (arg == "--places" || arg == "--luoghi") {
+        return CliRequest::Action::ListPlaces;
+    }
+    return std::nullopt;
+}
+
+// The year argument; the error when there is one already or it is no number.
+std::optional<std::string> TakeYear(const std::string& arg, CliRequest& request) {
+    if (request.year) {
+        return "argomento in più: " + arg + HelpHint();
+    }
+    request.year = ParseYear(arg);
+    request.yearText = arg;
+    if (!request.year) {
+        return "anno non valido: " + arg + " (sono ammessi gli anni da " +
+               std::to_string(kFirstUsableYear) + " a " + std::to_string(kLastUsableYear) + ")";
+    }
+    return std::nullopt;
+}
+
+// An option's name and the value written with it: "--output=FILE", "-oFILE".
+struct OptionWithValue {
+    std::string_view name;
+    std::optional<std::string> value;
+};
+
+OptionWithValue SplitAttachedValue(const std::string& arg) {
+    std::string_view name = arg;
+    std::optional<std::string> value;
+    if (const auto eq = name.find('='); name.starts_with("--") && eq != std::string::npos) {
+        value = std::string(name.substr(eq + 1));
+        name = name.substr(0, eq);
+    } else if (name.starts_with("-o") && name.size() > 2 && !name.starts_with("--")) {
+        value = std::string(name.substr(2));
+        name = "-o";
+    }
+    return {name, std::move(value)};
+}
+
+const ValuedOption* FindValuedOption(std::string_view name) {
+    const auto option = std::find_if(std::begin(kValuedOptions), std::end(kValuedOptions),
+                                     [name](const ValuedOption& o) { return name == o.name; });
+    return option != std::end(kValuedOptions) ? option : nullptr;
+}
+
+// The value of an option: the one written with it, else the next argument (then `i` moves
+// on to it). None when it is missing or empty.
+std::optional<std::string> TakeValue(std::optional<std::string> attached,
+                                     const std::vector<std::string>& args, std::size_t& i) {
+    if (!attached && i + 1 < args.size()) {
+        attached = args[++i];
+    }
+    if (!attached || attached->empty()) {
+        return std::nullopt;
+    }
+    return attached;
+}
+
+// --place and --tz, kept until every argument is read.
+struct PlaceOptions {
+    std::optional<std::string> place; // --place
+    std::optional<std::string> zone;  // --tz
+};
+
+// Puts the value of an option into the request; the error when the value is not one the
+// option takes.
+std::optional<std::string> ApplyValue(std::string_view name, const std::string& value,
+                                      CliRequest& request, PlaceOptions& place) {
+    if (name == "--place" || name == "--luogo") {
+        place.place = value;
+    } else if (name == "--tz") {
+        place.zone = value;
+    } else if (name == "--months") {
+        if (!ParseMonths(value, request.firstMonth, request.lastMonth)) {
+            return "mesi non validi: " + value + " (un mese da 1 a 12 o un intervallo come 1-3)";
+        }
+        request.print = true;
+    } else if (name == "--printer") {
+        request.print = true;
+        request.printer = value;
+    } else if (name == "--turno") {
+        request.shift = true;
+        request.shiftFile = value;
+    } else if (name == "--events" || name == "--eventi") {
+        request.eventsFiles.push_back(value);
+    } else if (name == "--ics") {
+        request.icsPath = value;
+    } else {
+        request.outputPath = value;
+    }
+    return std::nullopt;
+}
+
+// Applies a switch without a value; false when `arg` is none.
+bool ApplySwitch(const std::string& arg, CliRequest& request) {
+    if (const auto flag = std::find_if(std::begin(kRequestFlags), std::end(kRequestFlags),
+                                       [&arg](const RequestFlag& f) { return arg == f.name; });
+        flag != std::end(kRequestFlags)) {
+        request.*(flag->member) = true;
+        return true;
+    }
+    bool known = false;
+    for (const Switch& s : kSwitches) {
+        if (arg == s.name) {
+            s.apply(request.options);
+            known = true;
+        }
+    }
+    return known;
+}
+
+// Puts the place of --place, with the zone of --tz, into the request; the error when --tz
+// comes without --place or the place is unknown or unusable.
+std::optional<std::string> ResolvePlaceOptions(const PlaceOptions& options, CliRequest& request) {
+    if (options.zone && !options.place) {
+        return "l'opzione --tz vale solo insieme a --place" + HelpHint();
+    }
+    if (!options.place) {
+        return std::nullopt;
+    }
+    std::string error;
+    request.place = ResolvePlace(*options.place, &error);
+    if (!request.place) {
+        if (error.starts_with("luogo sconosciuto")) {
+            error += " (i capoluoghi di provincia si elencano con almarion-cli --luoghi; "
+                     "altrimenti LAT,LON in gradi decimali, per esempio 45.4642,9.1900)";
+        }
+        return error;
+    }
+    if (options.zone) {
+        request.place->timeZone = *options.zone;
+    }
+    if (!IsUsablePlace(*request.place, &error)) {
+        return error;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 CalendarOptions StartUpCalendarOptions() {
@@ -92,23 +261,13 @@ CliParseResult ParseCliArguments(const std::vector<std::string>& args) {
     CliRequest& request = result.request;
     request.options = StartUpCalendarOptions();
     bool optionsEnded = false;
-    std::optional<std::string> placeText; // --place
-    std::optional<std::string> timeZone;  // --tz
+    PlaceOptions place;
 
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        const bool negativeNumber =
-            arg.size() > 1 && arg[0] == '-' && arg[1] >= '0' && arg[1] <= '9';
-        if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-" || negativeNumber) {
-            if (request.year) {
-                return Failure("argomento in più: " + arg + HelpHint());
-            }
-            request.year = ParseYear(arg);
-            request.yearText = arg;
-            if (!request.year) {
-                return Failure("anno non valido: " + arg + " (sono ammessi gli anni da " +
-                               std::to_string(kFirstUsableYear) + " a " +
-                               std::to_string(kLastUsableYear) + ")");
+        if (optionsEnded || IsOperand(arg)) {
+            if (auto error = TakeYear(arg, request)) {
+                return Failure(std::move(*error));
             }
             continue;
         }
@@ -116,93 +275,27 @@ CliParseResult ParseCliArguments(const std::vector<std::string>& args) {
             optionsEnded = true;
             continue;
         }
-        if (arg == "-h" || arg == "--help") {
-            request.action = CliRequest::Action::Help;
+        if (const auto action = ActionOf(arg)) {
+            request.action = *action;
             return {true, request, {}};
         }
-        if (arg == "--version") {
-            request.action = CliRequest::Action::Version;
-            return {true, request, {}};
-        }
-        if (arg == "--places" || arg == "--luoghi") {
-            request.action = CliRequest::Action::ListPlaces;
-            return {true, request, {}};
-        }
-
-        // Options with a file: "-o FILE", "-oFILE", "--output FILE", "--output=FILE".
-        std::string_view name = arg;
-        std::optional<std::string> value;
-        if (const auto eq = name.find('='); name.starts_with("--") && eq != std::string::npos) {
-            value = std::string(name.substr(eq + 1));
-            name = name.substr(0, eq);
-        } else if (name.starts_with("-o") && name.size() > 2 && !name.starts_with("--")) {
-            value = std::string(name.substr(2));
-            name = "-o";
-        }
-        if (name == "--place" || name == "--luogo" || name == "--tz") {
-            if (!value && i + 1 < args.size()) {
-                value = args[++i];
-            }
-            if (!value || value->empty()) {
-                return Failure("all'opzione " + std::string(name) +
-                               (name == "--tz" ? " manca il fuso orario" : " manca il luogo") +
-                               HelpHint());
-            }
-            (name == "--tz" ? timeZone : placeText) = *value;
-            continue;
-        }
-        if (name == "-o" || name == "--output" || name == "--turno" || name == "--events" ||
-            name == "--eventi" || name == "--ics" || name == "--printer" || name == "--months") {
+        // Options with a value: "-o FILE", "-oFILE", "--output FILE", "--output=FILE".
+        auto [name, attached] = SplitAttachedValue(arg);
+        if (const ValuedOption* option = FindValuedOption(name)) {
+            const std::optional<std::string> value = TakeValue(std::move(attached), args, i);
             if (!value) {
-                if (i + 1 >= args.size()) {
-                    return Failure("all'opzione " + std::string(name) + " manca il nome " +
-                                   (name == "--printer" ? "della stampante" : "del file") +
-                                   HelpHint());
-                }
-                value = args[++i];
+                return Failure("all'opzione " + std::string(name) + " manca " +
+                               std::string(option->missing) + HelpHint());
             }
-            if (value->empty()) {
-                return Failure("all'opzione " + std::string(name) + " manca il nome " +
-                               (name == "--printer" ? "della stampante" : "del file") + HelpHint());
-            }
-            if (name == "--months") {
-                if (!ParseMonths(*value, request.firstMonth, request.lastMonth)) {
-                    return Failure("mesi non validi: " + *value +
-                                   " (un mese da 1 a 12 o un intervallo come 1-3)");
-                }
-                request.print = true;
-            } else if (name == "--printer") {
-                request.print = true;
-                request.printer = *value;
-            } else if (name == "--turno") {
-                request.shift = true;
-                request.shiftFile = *value;
-            } else if (name == "--events" || name == "--eventi") {
-                request.eventsFiles.push_back(*value);
-            } else if (name == "--ics") {
-                request.icsPath = *value;
-            } else {
-                request.outputPath = *value;
+            if (auto error = ApplyValue(name, *value, request, place)) {
+                return Failure(std::move(*error));
             }
             continue;
         }
-        if (value) {
+        if (attached) {
             return Failure("l'opzione " + std::string(name) + " non accetta valori" + HelpHint());
         }
-        if (const auto flag = std::find_if(std::begin(kRequestFlags), std::end(kRequestFlags),
-                                           [&arg](const RequestFlag& f) { return arg == f.name; });
-            flag != std::end(kRequestFlags)) {
-            request.*(flag->member) = true;
-            continue;
-        }
-        bool known = false;
-        for (const Switch& s : kSwitches) {
-            if (arg == s.name) {
-                s.apply(request.options);
-                known = true;
-            }
-        }
-        if (!known) {
+        if (!ApplySwitch(arg, request)) {
             return Failure("opzione sconosciuta: " + arg + HelpHint());
         }
     }
@@ -210,25 +303,8 @@ CliParseResult ParseCliArguments(const std::vector<std::string>& args) {
         return Failure("l'opzione --open non si può usare con -o - (standard output)" + HelpHint());
     }
     request.options.chkTurno = request.shift;
-    if (timeZone && !placeText) {
-        return Failure("l'opzione --tz vale solo insieme a --place" + HelpHint());
-    }
-    if (placeText) {
-        std::string error;
-        request.place = ResolvePlace(*placeText, &error);
-        if (!request.place) {
-            if (error.starts_with("luogo sconosciuto")) {
-                error += " (i capoluoghi di provincia si elencano con almarion-cli --luoghi; "
-                         "altrimenti LAT,LON in gradi decimali, per esempio 45.4642,9.1900)";
-            }
-            return Failure(error);
-        }
-        if (timeZone) {
-            request.place->timeZone = *timeZone;
-        }
-        if (!IsUsablePlace(*request.place, &error)) {
-            return Failure(error);
-        }
+    if (auto error = ResolvePlaceOptions(place, request)) {
+        return Failure(std::move(*error));
     }
     result.ok = true;
     return result;

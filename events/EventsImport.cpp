@@ -211,6 +211,143 @@ void NoteUnknownZone(icalcomponent* event, const icaltimetype& start, ReadState&
 
 using OverrideMap = std::map<std::string, std::vector<icaltimetype>>;
 
+// How long the event lasts: from `start` to the end libical gives (DTEND, or the start plus
+// DURATION) when that end is plausible, else a whole day for a date and nothing for a time;
+// never negative, never longer than kMaxEventDays.
+chr::seconds EventLength(icalcomponent* event, const icaltimetype& start,
+                         const LocalStamp& localStart, ReadState& state) {
+    chr::seconds length{start.is_date ? 86400 : 0};
+    const icaltimetype end = icalcomponent_get_dtend(event);
+    if (IsPlausible(end)) {
+        if (start.is_date) {
+            length = chr::days{(DaysOf(end) - DaysOf(start)).count()};
+        } else if (const auto localEnd = ToLocal(end, state)) {
+            length = localEnd->at - localStart.at;
+        }
+    }
+    // An end before the start counts as none; a longer span than the calendar shows is cut.
+    return std::clamp(length, chr::seconds{0}, chr::seconds{chr::days{kMaxEventDays}});
+}
+
+// The starts an event must not have: those of its overridden occurrences (unless it is an
+// override itself) and its EXDATEs.
+std::vector<icaltimetype> ExcludedStarts(icalcomponent* event, const OverrideMap& overrides,
+                                         bool isOverride) {
+    const char* uid = icalcomponent_get_uid(event);
+    const auto overridden = isOverride || uid == nullptr ? overrides.end() : overrides.find(uid);
+    std::vector<icaltimetype> excluded;
+    if (overridden != overrides.end()) {
+        excluded = overridden->second;
+    }
+    for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_EXDATE_PROPERTY); p;
+         p = icalcomponent_get_next_property(event, ICAL_EXDATE_PROPERTY)) {
+        excluded.push_back(icalproperty_get_exdate(p));
+    }
+    return excluded;
+}
+
+// What every occurrence of one VEVENT shares.
+struct EventShape {
+    icaltimetype start;
+    chr::seconds length;
+    std::string text;
+    std::vector<icaltimetype> excluded;
+};
+
+// Puts the occurrence starting at `occurrence` on its days, unless it is excluded.
+void AddUnlessExcluded(icaltimetype occurrence, const EventShape& shape, ReadState& state) {
+    if (!icaltime_is_utc(occurrence) && !occurrence.is_date) {
+        occurrence.zone = shape.start.zone;
+    }
+    for (const icaltimetype& x : shape.excluded) {
+        if (SameStart(occurrence, x)) {
+            return;
+        }
+    }
+    if (const auto local = ToLocal(occurrence, state)) {
+        AddOccurrence(*local, shape.length, shape.text, state);
+    }
+}
+
+// The span in which occurrences are looked for, in the start's own terms.
+struct SearchWindow {
+    icaltimetype start;
+    icaltimetype end;
+};
+
+// The year, widened by the event's length and, for timed events, by a day for the zones,
+// in the start's own terms: occurrences starting before it cannot reach the year. (A
+// whole day that ends as the year begins does not reach it; so a yearly date's iterator
+// starts in the year and works out one year fewer.)
+SearchWindow WindowOfTheYear(const EventShape& shape, int year) {
+    const icaltimetype& start = shape.start;
+    const auto margin =
+        start.is_date ? std::max(chr::ceil<chr::days>(shape.length) - chr::days{1}, chr::days{0})
+                      : chr::ceil<chr::days>(shape.length) + chr::days{1};
+    const chr::year_month_day from{chr::sys_days{chr::year{year} / 1 / 1} - margin};
+    icaltimetype windowStart = start;
+    windowStart.year = static_cast<int>(from.year());
+    windowStart.month = static_cast<int>(static_cast<unsigned>(from.month()));
+    windowStart.day = static_cast<int>(static_cast<unsigned>(from.day()));
+    windowStart.hour = windowStart.minute = windowStart.second = 0;
+    icaltimetype windowEnd = windowStart;
+    windowEnd.year = year + 1;
+    windowEnd.month = 1;
+    windowEnd.day = 2;
+    return {windowStart, windowEnd};
+}
+
+// Counts one more repetition; false, and the file noted as cut short, once the budget is
+// spent.
+bool TakeRepetitionStep(ReadState& state) {
+    if (++state.steps > state.stepBudget) {
+        state.stepsExhausted = true;
+        return false;
+    }
+    return true;
+}
+
+// The occurrences of `rule` inside the window.
+void ExpandRule(const icalrecurrencetype& rule, const EventShape& shape, const SearchWindow& window,
+                ReadState& state) {
+    // Rules that begin after the year or end before it give nothing in it; their iterator
+    // (the dearest thing libical does) is not made.
+    if (icaltime_compare(shape.start, window.end) > 0 ||
+        (!icaltime_is_null_time(rule.until) && icaltime_compare(rule.until, window.start) < 0)) {
+        return;
+    }
+    IcalRecurIteratorPtr iterator{icalrecur_iterator_new(rule, shape.start)};
+    if (iterator && rule.count == 0 && icaltime_compare(shape.start, window.start) < 0) {
+        icalrecur_iterator_set_start(iterator.get(), window.start);
+    }
+    while (iterator) {
+        if (!TakeRepetitionStep(state)) {
+            break;
+        }
+        const icaltimetype next = icalrecur_iterator_next(iterator.get());
+        if (icaltime_is_null_time(next) || icaltime_compare(next, window.end) > 0) {
+            break;
+        }
+        if (icaltime_compare(next, window.start) >= 0) {
+            AddUnlessExcluded(next, shape, state);
+        }
+    }
+}
+
+// The occurrences that the RDATEs give, from `first`, the event's first RDATE, on.
+void ExpandRdates(icalcomponent* event, icalproperty* first, const EventShape& shape,
+                  ReadState& state) {
+    for (icalproperty* p = first; p;
+         p = icalcomponent_get_next_property(event, ICAL_RDATE_PROPERTY)) {
+        if (!TakeRepetitionStep(state)) {
+            break;
+        }
+        const icaldatetimeperiodtype value = icalproperty_get_rdate(p);
+        AddUnlessExcluded(icaltime_is_null_time(value.time) ? value.period.start : value.time,
+                          shape, state);
+    }
+}
+
 // One VEVENT: its start, its repetitions inside the year, minus exceptions and overridden
 // occurrences.
 void ExpandEvent(icalcomponent* event, const OverrideMap& overrides, bool isOverride,
@@ -226,102 +363,22 @@ void ExpandEvent(icalcomponent* event, const OverrideMap& overrides, bool isOver
     }
     NoteUnknownZone(event, start, state);
 
-    chr::seconds length{start.is_date ? 86400 : 0};
-    const icaltimetype end = icalcomponent_get_dtend(event);
-    if (IsPlausible(end)) {
-        if (start.is_date) {
-            length = chr::days{(DaysOf(end) - DaysOf(start)).count()};
-        } else if (const auto localEnd = ToLocal(end, state)) {
-            length = localEnd->at - localStart->at;
-        }
-    }
-    // An end before the start counts as none; a longer span than the calendar shows is cut.
-    length = std::clamp(length, chr::seconds{0}, chr::seconds{chr::days{kMaxEventDays}});
-    const std::string text = OneLine(icalcomponent_get_summary(event));
-
-    const char* uid = icalcomponent_get_uid(event);
-    const auto overridden = isOverride || uid == nullptr ? overrides.end() : overrides.find(uid);
-    std::vector<icaltimetype> excluded;
-    if (overridden != overrides.end()) {
-        excluded = overridden->second;
-    }
-    for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_EXDATE_PROPERTY); p;
-         p = icalcomponent_get_next_property(event, ICAL_EXDATE_PROPERTY)) {
-        excluded.push_back(icalproperty_get_exdate(p));
-    }
-    const auto add = [&](icaltimetype occurrence) {
-        if (!icaltime_is_utc(occurrence) && !occurrence.is_date) {
-            occurrence.zone = start.zone;
-        }
-        for (const icaltimetype& x : excluded) {
-            if (SameStart(occurrence, x)) {
-                return;
-            }
-        }
-        if (const auto local = ToLocal(occurrence, state)) {
-            AddOccurrence(*local, length, text, state);
-        }
-    };
-
-    // The year, widened by the event's length and, for timed events, by a day for the zones,
-    // in the start's own terms: occurrences starting before it cannot reach the year. (A
-    // whole day that ends as the year begins does not reach it; so a yearly date's iterator
-    // starts in the year and works out one year fewer.)
-    const auto margin = start.is_date
-                            ? std::max(chr::ceil<chr::days>(length) - chr::days{1}, chr::days{0})
-                            : chr::ceil<chr::days>(length) + chr::days{1};
-    const chr::year_month_day from{chr::sys_days{chr::year{state.year} / 1 / 1} - margin};
-    icaltimetype windowStart = start;
-    windowStart.year = static_cast<int>(from.year());
-    windowStart.month = static_cast<int>(static_cast<unsigned>(from.month()));
-    windowStart.day = static_cast<int>(static_cast<unsigned>(from.day()));
-    windowStart.hour = windowStart.minute = windowStart.second = 0;
-    icaltimetype windowEnd = windowStart;
-    windowEnd.year = state.year + 1;
-    windowEnd.month = 1;
-    windowEnd.day = 2;
+    const EventShape shape{.start = start,
+                           .length = EventLength(event, start, *localStart, state),
+                           .text = OneLine(icalcomponent_get_summary(event)),
+                           .excluded = ExcludedStarts(event, overrides, isOverride)};
+    const SearchWindow window = WindowOfTheYear(shape, state.year);
 
     icalproperty* rrule =
         isOverride ? nullptr : icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY);
     icalproperty* rdate =
         isOverride ? nullptr : icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY);
-    const icalrecurrencetype rule = rrule ? icalproperty_get_rrule(rrule) : icalrecurrencetype{};
-    // Rules that begin after the year or end before it give nothing in it; their iterator
-    // (the dearest thing libical does) is not made.
-    const bool ruleMissesTheYear =
-        rrule != nullptr &&
-        (icaltime_compare(start, windowEnd) > 0 ||
-         (!icaltime_is_null_time(rule.until) && icaltime_compare(rule.until, windowStart) < 0));
     if (rrule == nullptr) {
-        add(start);
-    } else if (!ruleMissesTheYear) {
-        IcalRecurIteratorPtr iterator{icalrecur_iterator_new(rule, start)};
-        if (iterator && rule.count == 0 && icaltime_compare(start, windowStart) < 0) {
-            icalrecur_iterator_set_start(iterator.get(), windowStart);
-        }
-        while (iterator) {
-            if (++state.steps > state.stepBudget) {
-                state.stepsExhausted = true;
-                break;
-            }
-            const icaltimetype next = icalrecur_iterator_next(iterator.get());
-            if (icaltime_is_null_time(next) || icaltime_compare(next, windowEnd) > 0) {
-                break;
-            }
-            if (icaltime_compare(next, windowStart) >= 0) {
-                add(next);
-            }
-        }
+        AddUnlessExcluded(start, shape, state);
+    } else {
+        ExpandRule(icalproperty_get_rrule(rrule), shape, window, state);
     }
-    for (icalproperty* p = rdate; p;
-         p = icalcomponent_get_next_property(event, ICAL_RDATE_PROPERTY)) {
-        if (++state.steps > state.stepBudget) {
-            state.stepsExhausted = true;
-            break;
-        }
-        const icaldatetimeperiodtype value = icalproperty_get_rdate(p);
-        add(icaltime_is_null_time(value.time) ? value.period.start : value.time);
-    }
+    ExpandRdates(event, rdate, shape, state);
 }
 
 // True when the text ends with END:VCALENDAR (any case), blanks after it allowed.

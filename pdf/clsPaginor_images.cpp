@@ -68,6 +68,218 @@ std::uint8_t GreyLevel(std::uint8_t red, std::uint8_t green, std::uint8_t blue) 
     return level > 255 ? 255 : static_cast<std::uint8_t>(level);
 }
 
+// The file opened for reading; none when it does not exist (a missing file is no bitmap).
+FilePtr OpenBitmapFile(const std::string& fileName) {
+    errno = 0;
+    FilePtr file(std::fopen(fileName.c_str(), "rb"));
+    if (!file && errno != ENOENT) {
+        ThrowReadError(fileName, errno);
+    }
+    return file;
+}
+
+// True when the file begins with the signature "BM".
+bool ReadSignature(std::FILE* f, const std::string& fileName) {
+    std::uint8_t signature[2] = {};
+    errno = 0;
+    const std::size_t signatureBytes = std::fread(signature, 1, 2, f);
+    if (std::ferror(f)) {
+        ThrowReadError(fileName, errno);
+    }
+    return signatureBytes == 2 && signature[0] == 'B' && signature[1] == 'M';
+}
+
+// The size of the file; the file is left after the signature.
+std::uint64_t FileSize(std::FILE* f, const std::string& fileName) {
+    errno = 0;
+    if (std::fseek(f, 0, SEEK_END) != 0) {
+        ThrowReadError(fileName, errno);
+    }
+    const long endPosition = std::ftell(f);
+    if (endPosition < 0) {
+        ThrowReadError(fileName, errno);
+    }
+    if (std::fseek(f, 2, SEEK_SET) != 0) {
+        ThrowReadError(fileName, errno);
+    }
+    return static_cast<std::uint64_t>(endPosition);
+}
+
+// The fields of the two headers that the reader uses.
+struct BmpHeader {
+    std::uint32_t pixelOffset;
+    std::int32_t width;
+    std::int32_t height;
+    std::uint16_t bitsPerPixel;
+    std::uint32_t compression;
+    std::uint32_t coloursUsed;
+};
+
+// The rest of the file header and the information header, after the signature.
+BmpHeader ReadHeaders(std::FILE* f, const std::string& fileName, std::uint64_t fileSize) {
+    std::uint8_t header[HeadersSize] = {};
+    if (fileSize < FileHeaderSize + 4) {
+        ThrowBadBitmap(fileName, "file troncato nell'intestazione");
+    }
+    ReadExact(f, fileName, header + 2, FileHeaderSize + 4 - 2);
+    const std::uint32_t headerSize = ReadU32(header + 14);
+    if (headerSize != InfoHeaderSize) {
+        ThrowBadBitmap(fileName, "intestazione di " + std::to_string(headerSize) +
+                                     " byte non gestita (solo 40)");
+    }
+    if (fileSize < HeadersSize) {
+        ThrowBadBitmap(fileName, "file troncato nell'intestazione");
+    }
+    ReadExact(f, fileName, header + 18, HeadersSize - 18);
+    return BmpHeader{.pixelOffset = ReadU32(header + 10),
+                     .width = ReadI32(header + 18),
+                     .height = ReadI32(header + 22),
+                     .bitsPerPixel = ReadU16(header + 28),
+                     .compression = ReadU32(header + 30),
+                     .coloursUsed = ReadU32(header + 46)};
+}
+
+// Where the palette and the pixels are, worked out from a header that fits the file.
+struct BmpLayout {
+    std::uint32_t paletteEntries; // 0 for 24-bit pixels
+    std::uint64_t rowBytes;       // the bytes of one row that hold pixels
+    std::uint64_t rowLength;      // the same padded to a multiple of 4, as stored
+};
+
+// The checks of the header's fields, in this order, against what the reader handles and the
+// bytes really present.
+BmpLayout CheckedLayout(const BmpHeader& header, std::uint64_t fileSize,
+                        const std::string& fileName) {
+    const std::int32_t width = header.width;
+    const std::int32_t height = header.height;
+    const std::uint16_t bitsPerPixel = header.bitsPerPixel;
+    const std::uint32_t pixelOffset = header.pixelOffset;
+    if (width <= 0) {
+        ThrowBadBitmap(fileName, "larghezza " + std::to_string(width) + " non valida");
+    }
+    if (height <= 0) {
+        ThrowBadBitmap(fileName, "altezza " + std::to_string(height) +
+                                     " non valida (le righe dall'alto in basso non sono "
+                                     "gestite)");
+    }
+    if (bitsPerPixel != 1 && bitsPerPixel != 4 && bitsPerPixel != 8 && bitsPerPixel != 24) {
+        ThrowBadBitmap(fileName, std::to_string(bitsPerPixel) +
+                                     " bit per pixel non gestiti (solo 1, 4, 8 e 24)");
+    }
+    if (header.compression != 0) {
+        ThrowBadBitmap(fileName, "compressione " + std::to_string(header.compression) +
+                                     " non gestita (solo dati non compressi)");
+    }
+
+    const std::uint32_t paletteEntries = bitsPerPixel <= 8 ? 1u << bitsPerPixel : 0;
+    if (paletteEntries != 0 && header.coloursUsed != 0 && header.coloursUsed != paletteEntries) {
+        ThrowBadBitmap(fileName, "tavolozza di " + std::to_string(header.coloursUsed) +
+                                     " colori non gestita (solo " + std::to_string(paletteEntries) +
+                                     ")");
+    }
+    const std::uint64_t paletteSize = 4ull * paletteEntries;
+    if (paletteSize > fileSize - HeadersSize) {
+        ThrowBadBitmap(fileName, "la tavolozza supera la fine del file");
+    }
+    if (pixelOffset < HeadersSize + paletteSize) {
+        ThrowBadBitmap(fileName, "i pixel cominciano dentro l'intestazione (posizione " +
+                                     std::to_string(pixelOffset) + ")");
+    }
+    if (pixelOffset > fileSize) {
+        ThrowBadBitmap(fileName, "i pixel cominciano oltre la fine del file (posizione " +
+                                     std::to_string(pixelOffset) + ")");
+    }
+    // Width below 2^31 and at most 24 bits per pixel: the row length fits easily in 64 bits;
+    // the product with the height is compared by division so that it cannot overflow.
+    const std::uint64_t rowBytes = (static_cast<std::uint64_t>(bitsPerPixel) * width + 7) / 8;
+    const std::uint64_t rowLength = (rowBytes + 3) / 4 * 4;
+    if (rowLength > (fileSize - pixelOffset) / static_cast<std::uint64_t>(height)) {
+        ThrowBadBitmap(fileName, "i pixel (" + std::to_string(height) + " righe di " +
+                                     std::to_string(rowLength) +
+                                     " byte) superano la fine del file");
+    }
+    return {paletteEntries, rowBytes, rowLength};
+}
+
+// The palette, which follows the headers, as red, green, blue (ColorSpace 0) or grey bytes.
+std::vector<std::uint8_t> ReadPalette(std::FILE* f, const std::string& fileName,
+                                      std::uint32_t paletteEntries, std::int32_t ColorSpace) {
+    std::vector<std::uint8_t> palette;
+    if (paletteEntries == 0) {
+        return palette;
+    }
+    std::vector<std::uint8_t> entries(4ull * paletteEntries);
+    ReadExact(f, fileName, entries.data(), entries.size());
+    palette.reserve(ColorSpace == 0 ? 3 * paletteEntries : paletteEntries);
+    for (std::uint32_t i = 0; i < paletteEntries; ++i) {
+        const std::uint8_t blue = entries[4 * i];
+        const std::uint8_t green = entries[4 * i + 1];
+        const std::uint8_t red = entries[4 * i + 2];
+        if (ColorSpace == 0) {
+            palette.insert(palette.end(), {red, green, blue});
+        } else {
+            palette.push_back(GreyLevel(red, green, blue));
+        }
+    }
+    return palette;
+}
+
+// Every row as stored, padding included.
+std::vector<std::uint8_t> ReadPaddedRows(std::FILE* f, const std::string& fileName,
+                                         std::uint32_t pixelOffset, std::uint64_t rowLength,
+                                         std::size_t rows) {
+    std::vector<std::uint8_t> raw(rowLength * rows);
+    errno = 0;
+    if (std::fseek(f, static_cast<long>(pixelOffset), SEEK_SET) != 0) {
+        ThrowReadError(fileName, errno);
+    }
+    ReadExact(f, fileName, raw.data(), raw.size());
+    return raw;
+}
+
+// Palette indexes: the bytes of each row that hold pixels, without the padding.
+std::vector<std::uint8_t> WithoutRowPadding(const std::vector<std::uint8_t>& raw,
+                                            const BmpLayout& layout, std::size_t rows) {
+    std::vector<std::uint8_t> pixels;
+    pixels.reserve(layout.rowBytes * rows);
+    for (std::size_t row = 0; row < rows; ++row) {
+        const auto start = raw.begin() + static_cast<std::ptrdiff_t>(row * layout.rowLength);
+        pixels.insert(pixels.end(), start, start + static_cast<std::ptrdiff_t>(layout.rowBytes));
+    }
+    return pixels;
+}
+
+// Blue, green, red in the file; red, green, blue out. The buffer keeps the size of the
+// padded rows, zeros after the pixels.
+std::vector<std::uint8_t> RgbFromBgr(const std::vector<std::uint8_t>& raw, const BmpLayout& layout,
+                                     std::int32_t width, std::size_t rows) {
+    std::vector<std::uint8_t> pixels(raw.size(), 0);
+    std::size_t out = 0;
+    for (std::size_t row = 0; row < rows; ++row) {
+        const std::uint8_t* in = raw.data() + row * layout.rowLength;
+        for (std::int32_t x = 0; x < width; ++x, in += 3) {
+            pixels[out++] = in[2];
+            pixels[out++] = in[1];
+            pixels[out++] = in[0];
+        }
+    }
+    return pixels;
+}
+
+// One grey byte per blue, green, red pixel.
+std::vector<std::uint8_t> GreyFromBgr(const std::vector<std::uint8_t>& raw, const BmpLayout& layout,
+                                      std::int32_t width, std::size_t rows) {
+    std::vector<std::uint8_t> pixels;
+    pixels.reserve(static_cast<std::size_t>(width) * rows);
+    for (std::size_t row = 0; row < rows; ++row) {
+        const std::uint8_t* in = raw.data() + row * layout.rowLength;
+        for (std::int32_t x = 0; x < width; ++x, in += 3) {
+            pixels.push_back(GreyLevel(in[2], in[1], in[0]));
+        }
+    }
+    return pixels;
+}
+
 } // namespace
 
 bool clsPaginor::LoadImgFromBMPFile(const std::string& Name, const std::string& FileName,
@@ -219,167 +431,36 @@ std::string clsPaginor::EncodeASCII85Data(std::string_view bytes) {
 
 bool clsPaginor::ReadBmpFile(const std::string& FileName, std::int32_t ColorSpace,
                              BmpImage& image) {
-    errno = 0;
-    FilePtr file(std::fopen(FileName.c_str(), "rb"));
+    FilePtr file = OpenBitmapFile(FileName);
     if (!file) {
-        if (errno == ENOENT) {
-            return false; // a missing file is no bitmap
-        }
-        ThrowReadError(FileName, errno);
+        return false; // a missing file is no bitmap
     }
     std::FILE* f = file.get();
-
-    std::uint8_t header[HeadersSize] = {};
-    errno = 0;
-    const std::size_t signatureBytes = std::fread(header, 1, 2, f);
-    if (std::ferror(f)) {
-        ThrowReadError(FileName, errno);
-    }
-    if (signatureBytes < 2 || header[0] != 'B' || header[1] != 'M') {
+    if (!ReadSignature(f, FileName)) {
         return false;
     }
-
     // Every size the header claims is checked against the bytes really present before
     // anything of that size is allocated or read.
-    errno = 0;
-    if (std::fseek(f, 0, SEEK_END) != 0) {
-        ThrowReadError(FileName, errno);
-    }
-    const long endPosition = std::ftell(f);
-    if (endPosition < 0) {
-        ThrowReadError(FileName, errno);
-    }
-    const auto fileSize = static_cast<std::uint64_t>(endPosition);
-    if (std::fseek(f, 2, SEEK_SET) != 0) {
-        ThrowReadError(FileName, errno);
-    }
-    if (fileSize < FileHeaderSize + 4) {
-        ThrowBadBitmap(FileName, "file troncato nell'intestazione");
-    }
-    ReadExact(f, FileName, header + 2, FileHeaderSize + 4 - 2);
-    const std::uint32_t headerSize = ReadU32(header + 14);
-    if (headerSize != InfoHeaderSize) {
-        ThrowBadBitmap(FileName, "intestazione di " + std::to_string(headerSize) +
-                                     " byte non gestita (solo 40)");
-    }
-    if (fileSize < HeadersSize) {
-        ThrowBadBitmap(FileName, "file troncato nell'intestazione");
-    }
-    ReadExact(f, FileName, header + 18, HeadersSize - 18);
+    const std::uint64_t fileSize = FileSize(f, FileName);
+    const BmpHeader header = ReadHeaders(f, FileName, fileSize);
+    const BmpLayout layout = CheckedLayout(header, fileSize, FileName);
 
-    const std::uint32_t pixelOffset = ReadU32(header + 10);
-    const std::int32_t width = ReadI32(header + 18);
-    const std::int32_t height = ReadI32(header + 22);
-    const std::uint16_t bitsPerPixel = ReadU16(header + 28);
-    const std::uint32_t compression = ReadU32(header + 30);
-    const std::uint32_t coloursUsed = ReadU32(header + 46);
-
-    if (width <= 0) {
-        ThrowBadBitmap(FileName, "larghezza " + std::to_string(width) + " non valida");
-    }
-    if (height <= 0) {
-        ThrowBadBitmap(FileName, "altezza " + std::to_string(height) +
-                                     " non valida (le righe dall'alto in basso non sono "
-                                     "gestite)");
-    }
-    if (bitsPerPixel != 1 && bitsPerPixel != 4 && bitsPerPixel != 8 && bitsPerPixel != 24) {
-        ThrowBadBitmap(FileName, std::to_string(bitsPerPixel) +
-                                     " bit per pixel non gestiti (solo 1, 4, 8 e 24)");
-    }
-    if (compression != 0) {
-        ThrowBadBitmap(FileName, "compressione " + std::to_string(compression) +
-                                     " non gestita (solo dati non compressi)");
-    }
-
-    const std::uint32_t paletteEntries = bitsPerPixel <= 8 ? 1u << bitsPerPixel : 0;
-    if (paletteEntries != 0 && coloursUsed != 0 && coloursUsed != paletteEntries) {
-        ThrowBadBitmap(FileName, "tavolozza di " + std::to_string(coloursUsed) +
-                                     " colori non gestita (solo " + std::to_string(paletteEntries) +
-                                     ")");
-    }
-    const std::uint64_t paletteSize = 4ull * paletteEntries;
-    if (paletteSize > fileSize - HeadersSize) {
-        ThrowBadBitmap(FileName, "la tavolozza supera la fine del file");
-    }
-    if (pixelOffset < HeadersSize + paletteSize) {
-        ThrowBadBitmap(FileName, "i pixel cominciano dentro l'intestazione (posizione " +
-                                     std::to_string(pixelOffset) + ")");
-    }
-    if (pixelOffset > fileSize) {
-        ThrowBadBitmap(FileName, "i pixel cominciano oltre la fine del file (posizione " +
-                                     std::to_string(pixelOffset) + ")");
-    }
-    // Width below 2^31 and at most 24 bits per pixel: the row length fits easily in 64 bits;
-    // the product with the height is compared by division so that it cannot overflow.
-    const std::uint64_t rowBytes = (static_cast<std::uint64_t>(bitsPerPixel) * width + 7) / 8;
-    const std::uint64_t rowLength = (rowBytes + 3) / 4 * 4;
-    if (rowLength > (fileSize - pixelOffset) / static_cast<std::uint64_t>(height)) {
-        ThrowBadBitmap(FileName, "i pixel (" + std::to_string(height) + " righe di " +
-                                     std::to_string(rowLength) +
-                                     " byte) superano la fine del file");
-    }
-
-    std::vector<std::uint8_t> palette;
-    if (paletteEntries != 0) {
-        std::vector<std::uint8_t> entries(paletteSize);
-        ReadExact(f, FileName, entries.data(), entries.size());
-        palette.reserve(ColorSpace == 0 ? 3 * paletteEntries : paletteEntries);
-        for (std::uint32_t i = 0; i < paletteEntries; ++i) {
-            const std::uint8_t blue = entries[4 * i];
-            const std::uint8_t green = entries[4 * i + 1];
-            const std::uint8_t red = entries[4 * i + 2];
-            if (ColorSpace == 0) {
-                palette.insert(palette.end(), {red, green, blue});
-            } else {
-                palette.push_back(GreyLevel(red, green, blue));
-            }
-        }
-    }
-
-    const auto rows = static_cast<std::size_t>(height);
-    std::vector<std::uint8_t> raw(rowLength * rows);
-    errno = 0;
-    if (std::fseek(f, static_cast<long>(pixelOffset), SEEK_SET) != 0) {
-        ThrowReadError(FileName, errno);
-    }
-    ReadExact(f, FileName, raw.data(), raw.size());
+    std::vector<std::uint8_t> palette = ReadPalette(f, FileName, layout.paletteEntries, ColorSpace);
+    const auto rows = static_cast<std::size_t>(header.height);
+    const std::vector<std::uint8_t> raw =
+        ReadPaddedRows(f, FileName, header.pixelOffset, layout.rowLength, rows);
     file.reset();
 
-    std::vector<std::uint8_t> pixels;
-    if (bitsPerPixel <= 8) {
-        pixels.reserve(rowBytes * rows);
-        for (std::size_t row = 0; row < rows; ++row) {
-            const auto start = raw.begin() + static_cast<std::ptrdiff_t>(row * rowLength);
-            pixels.insert(pixels.end(), start, start + static_cast<std::ptrdiff_t>(rowBytes));
-        }
-    } else if (ColorSpace == 0) {
-        // Blue, green, red in the file; red, green, blue out. The buffer keeps the size of
-        // the padded rows, zeros after the pixels.
-        pixels.assign(raw.size(), 0);
-        std::size_t out = 0;
-        for (std::size_t row = 0; row < rows; ++row) {
-            const std::uint8_t* in = raw.data() + row * rowLength;
-            for (std::int32_t x = 0; x < width; ++x, in += 3) {
-                pixels[out++] = in[2];
-                pixels[out++] = in[1];
-                pixels[out++] = in[0];
-            }
-        }
-    } else {
-        pixels.reserve(static_cast<std::size_t>(width) * rows);
-        for (std::size_t row = 0; row < rows; ++row) {
-            const std::uint8_t* in = raw.data() + row * rowLength;
-            for (std::int32_t x = 0; x < width; ++x, in += 3) {
-                pixels.push_back(GreyLevel(in[2], in[1], in[0]));
-            }
-        }
-    }
+    std::vector<std::uint8_t> pixels =
+        header.bitsPerPixel <= 8 ? WithoutRowPadding(raw, layout, rows)
+        : ColorSpace == 0        ? RgbFromBgr(raw, layout, header.width, rows)
+                                 : GreyFromBgr(raw, layout, header.width, rows);
 
     image.Pixels = std::move(pixels);
     image.Palette = std::move(palette);
-    image.Width = width;
-    image.Height = height;
-    image.BitsPerPixel = static_cast<std::uint8_t>(bitsPerPixel);
+    image.Width = header.width;
+    image.Height = header.height;
+    image.BitsPerPixel = static_cast<std::uint8_t>(header.bitsPerPixel);
     return true;
 }
 

@@ -106,6 +106,53 @@ TEST(CliArguments, BadArgumentsAreRefusedWithOneLine) {
     EXPECT_NE(ParseCliArguments({"duemila"}).error.find("1583"), std::string::npos);
 }
 
+// Each refusal's whole line, and which one wins when an argument list has several faults:
+// the first faulty argument, then --open with -o -, then --tz without --place, then the place.
+TEST(CliArguments, RefusalsTellTheirCauseWordForWord) {
+    const std::string hint = " (vedere almarion-cli --help)";
+    const std::string years = " (sono ammessi gli anni da 1583 a 2941)";
+    struct Case {
+        std::vector<std::string> args;
+        std::string error; // "": accepted
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "opzione sconosciuta: --bogus" + hint},
+        {{"--no-notes=1"}, "l'opzione --no-notes non accetta valori" + hint},
+        {{"--open=yes"}, "l'opzione --open non accetta valori" + hint},
+        {{"-o"}, "all'opzione -o manca il nome del file" + hint},
+        {{"--output="}, "all'opzione --output manca il nome del file" + hint},
+        {{"--turno", ""}, "all'opzione --turno manca il nome del file" + hint},
+        {{"--months"}, "all'opzione --months manca il nome del file" + hint},
+        {{"--printer="}, "all'opzione --printer manca il nome della stampante" + hint},
+        {{"--luogo"}, "all'opzione --luogo manca il luogo" + hint},
+        {{"--tz="}, "all'opzione --tz manca il fuso orario" + hint},
+        {{"--months", "3-1"}, "mesi non validi: 3-1 (un mese da 1 a 12 o un intervallo come 1-3)"},
+        {{"2008", "2009"}, "argomento in più: 2009" + hint},
+        {{"duemila"}, "anno non valido: duemila" + years},
+        {{"--", "--help"}, "anno non valido: --help" + years},
+        {{"--open", "-o", "-"},
+         "l'opzione --open non si può usare con -o - (standard output)" + hint},
+        {{"--tz", "Europe/Rome"}, "l'opzione --tz vale solo insieme a --place" + hint},
+        {{"--place", "Parigi"},
+         "luogo sconosciuto: Parigi (i capoluoghi di provincia si elencano con almarion-cli "
+         "--luoghi; altrimenti LAT,LON in gradi decimali, per esempio 45.4642,9.1900)"},
+        // Precedence.
+        {{"--bogus", "--help"}, "opzione sconosciuta: --bogus" + hint},
+        {{"--help", "--bogus"}, ""},
+        {{"2008", "--bogus", "2009"}, "opzione sconosciuta: --bogus" + hint},
+        {{"-o", "--bogus"}, ""}, // the next argument is the value, whatever it looks like
+        {{"--tz", "X", "--open", "-o", "-"},
+         "l'opzione --open non si può usare con -o - (standard output)" + hint},
+        {{"--place", "Parigi", "--open", "-o-"},
+         "l'opzione --open non si può usare con -o - (standard output)" + hint},
+    };
+    for (const Case& c : cases) {
+        const CliParseResult parsed = ParseCliArguments(c.args);
+        EXPECT_EQ(parsed.ok, c.error.empty()) << c.args[0];
+        EXPECT_EQ(parsed.error, c.error) << c.args[0];
+    }
+}
+
 TEST(CliArguments, YearTexts) {
     EXPECT_EQ(ParseYear("2008"), 2008);
     EXPECT_EQ(ParseYear("-5"), -5);

@@ -423,6 +423,24 @@ std::vector<HostileCase> HostileCases() {
         {"CutInTheFileHeader", cut(9), "troncato"},
         {"CutInTheInfoHeader", cut(30), "troncato"},
         {"CutInThePixels", cut(60), "superano"},
+        // Of several faults, the first field checked is told.
+        {"ZeroWidthAndCompressed", spoilt([](BmpFile& b) {
+             b.width = 0;
+             b.compression = 1;
+         }),
+         "larghezza 0"},
+        {"SixteenBitsAndCompressed", spoilt([](BmpFile& b) {
+             b.bitsPerPixel = 16;
+             b.compression = 3;
+         }),
+         "16 bit"},
+        {"CoreHeaderCutShort",
+         [] {
+             BmpFile b = Sound24();
+             b.headerSize = 12;
+             return b.Bytes().substr(0, 30);
+         },
+         "intestazione di 12"},
     };
 }
 
