@@ -1,23 +1,35 @@
-# make run:  installs what is missing, builds, starts the program.
-# make test: installs what is missing, builds, runs every test.
+# make run:  installs what is missing for the programs, builds the two programs, starts one.
+# make test: installs what is missing, builds everything, runs every test.
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps build test run deb sanitize bench format clean
+CONFIGURE = cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+.PHONY: all deps deps-run build programs test run deb sanitize bench format clean
 
 all: build
 
+# The Debian packages: `deps` everything, `deps-run` only what the programs need.
 deps:
-	@bash scripts/install-deps.sh
+	@bash scripts/install-deps.sh all
 
+deps-run:
+	@bash scripts/install-deps.sh run
+
+# Everything: the programs, the tests, the benchmarks.
 build: deps
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	$(CONFIGURE)
 	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+# Only the two programs and what they link, in the same build folder.
+programs: deps-run
+	$(CONFIGURE)
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target almarion almarion-cli
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
-run: build
+run: programs
 	@bash scripts/run.sh $(BUILD_DIR)
 
 # The Debian package: build/almarion_<version>_amd64.deb.
@@ -32,11 +44,10 @@ sanitize: deps
 
 bench: build
 	$(BUILD_DIR)/bench/almarion_bench
-	if [ -x $(BUILD_DIR)/bench/almarion_preview_bench ]; then $(BUILD_DIR)/bench/almarion_preview_bench; fi
+	$(BUILD_DIR)/bench/almarion_preview_bench
 
 format:
-	find pdf astro calendar app ui cli tests bench fuzz \( -name '*.cpp' -o -name '*.h' \) \
-	    -print0 | xargs -0 clang-format -i
+	@bash scripts/format.sh
 
 clean:
 	rm -rf $(BUILD_DIR) build-sanitize

@@ -1,5 +1,6 @@
 #include "Main.h"
 
+#include "AlmarionVersion.h"
 #include "DisplayCheck.h"
 #include "Generic.h"
 #include "ProgramArguments.h"
@@ -52,13 +53,11 @@ std::string InstanceLockPath(std::string* problem) {
 }
 
 void LoadProgramResources() {
-#ifndef ALMARION_NO_RESOURCES
     static const bool loaded = [] {
         Q_INIT_RESOURCE(almarion);
         return true;
     }();
     (void)loaded;
-#endif
 }
 
 void ShowMessageBox(const std::string& text, MessageIcon icon) {

@@ -1,5 +1,7 @@
 #include "ProgramArguments.h"
 
+#include "AlmarionVersion.h"
+
 ProgramRequest ReadProgramArguments(const std::vector<std::string>& args) {
     for (const std::string& arg : args) {
         if (arg == "--") {
@@ -26,7 +28,5 @@ std::string ProgramHelpText() {
 }
 
 std::string ProgramVersionText() {
-    return "almarion (Almarion) " + std::to_string(ALMARION_VERSION_MAJOR) + "." +
-           std::to_string(ALMARION_VERSION_MINOR) + "." +
-           std::to_string(ALMARION_VERSION_REVISION) + "\n";
+    return "almarion (Almarion) " ALMARION_VERSION "\n" ALMARION_LICENSE_NOTICE;
 }

@@ -1,5 +1,6 @@
 #include "MonthPage.h"
 
+#include "AlmarionVersion.h"
 #include "CalendarTexts.h"
 #include "DayNumbering.h"
 #include "DayRow.h"
@@ -71,10 +72,7 @@ void DrawSunSymbol(clsPaginor& pdf, double x, double y, std::int32_t fill) {
 } // namespace
 
 std::string VersionLine() {
-    return "Almarion (Vers." + std::to_string(ALMARION_VERSION_MAJOR) + "." +
-           std::to_string(ALMARION_VERSION_MINOR) + "." +
-           std::to_string(ALMARION_VERSION_REVISION) + ")" +
-           " - calendario da parete con feste, lune e turni";
+    return "Almarion (Vers." ALMARION_VERSION ") - calendario da parete con feste, lune e turni";
 }
 
 void DrawMonthPage(clsPaginor& pdf, std::int16_t year, unsigned month,

@@ -1,5 +1,6 @@
 #include "CliOptions.h"
 
+#include "AlmarionVersion.h"
 #include "DayNumbering.h"
 #include "Places.h"
 
@@ -371,7 +372,5 @@ std::string CliPlacesText() {
 }
 
 std::string CliVersionText() {
-    return "almarion-cli (Almarion) " + std::to_string(ALMARION_VERSION_MAJOR) + "." +
-           std::to_string(ALMARION_VERSION_MINOR) + "." +
-           std::to_string(ALMARION_VERSION_REVISION) + "\n";
+    return "almarion-cli (Almarion) " ALMARION_VERSION "\n" ALMARION_LICENSE_NOTICE;
 }

@@ -1,5 +1,6 @@
 #include "YearExport.h"
 
+#include "AlmarionVersion.h"
 #include "CalendarTexts.h"
 #include "DayNumbering.h"
 #include "Holidays.h"
@@ -20,11 +21,7 @@ namespace chr = std::chrono;
 
 namespace {
 
-#define ALMARION_STRINGIFY2(x) #x
-#define ALMARION_STRINGIFY(x) ALMARION_STRINGIFY2(x)
-constexpr const char* kProductId =
-    "-//Almarion//Almarion " ALMARION_STRINGIFY(ALMARION_VERSION_MAJOR) "." ALMARION_STRINGIFY(
-        ALMARION_VERSION_MINOR) "." ALMARION_STRINGIFY(ALMARION_VERSION_REVISION) "//IT";
+constexpr const char* kProductId = "-//Almarion//Almarion " ALMARION_VERSION "//IT";
 
 // Julian day of 1970-01-01 00:00 UT.
 constexpr double kUnixEpochJd = 2440587.5;

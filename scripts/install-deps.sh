@@ -1,23 +1,42 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing need.
-# Only packages that are absent are installed, so a second run is quick.
+# Installs the Debian packages the project needs. Only packages that are absent are
+# installed, so a second run is quick.
+#   install-deps.sh run    what configuring the build folder, building and running the two
+#                          programs need (make run)
+#   install-deps.sh [all]  that and what the tests, the fuzzers, the format check and the
+#                          Debian package need (make test)
 set -euo pipefail
 
-packages=(
-  build-essential cmake pkg-config
-  googletest libgtest-dev libgmock-dev libbenchmark-dev ccache
+set_name=${1:-all}
+
+# Configuring build/ finds the test frameworks too (GoogleTest, Google Benchmark, Python),
+# so they belong here although only the tests use them.
+run_packages=(
+  build-essential cmake pkg-config ccache
+  googletest libgtest-dev libgmock-dev libbenchmark-dev python3
   libhowardhinnant-date-dev tzdata
-  clang libclang-rt-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-pdf-dev qt6-translations-l10n
-  cups printer-driver-cups-pdf libcups2-dev
-  fonts-liberation
+  libcups2-dev libical-dev
+  fonts-liberation xdg-utils
+)
+test_packages=(
+  clang libclang-rt-dev clang-format
+  cups printer-driver-cups-pdf
   qpdf poppler-utils
-  libical-dev python3-icalendar calcurse
-  python3 python3-dateutil python3-pil python3-ephem
+  python3-icalendar calcurse
+  python3-dateutil python3-pil python3-ephem
   xvfb xauth xdotool x11-apps
-  xdg-utils
   desktop-file-utils appstream man-db lintian dpkg-dev fakeroot file
 )
+
+case "$set_name" in
+run) packages=("${run_packages[@]}") ;;
+all) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+*)
+  echo "Uso: $0 [run|all]" >&2
+  exit 2
+  ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,15 +1,12 @@
 #include "frmAbout.h"
 
+#include "AlmarionVersion.h"
 #include "Controls.h"
 #include "SetControlCursors.h"
 
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QUrl>
-
-#ifndef ALMARION_VERSION_MAJOR
-#error "the program's version numbers come from the build"
-#endif
 
 namespace {
 
@@ -139,10 +136,7 @@ frmAbout::frmAbout(QWidget* owner, AddressOpener openAddress)
 
 void frmAbout::Form_Load() {
     SetControlCursors(this);
-    lblVersione->setText(QStringLiteral("Versione %1.%2.%3")
-                             .arg(ALMARION_VERSION_MAJOR)
-                             .arg(ALMARION_VERSION_MINOR)
-                             .arg(ALMARION_VERSION_REVISION));
+    lblVersione->setText(QStringLiteral("Versione " ALMARION_VERSION));
     const QCursor hand = HandCursor();
     lblEmail->setCursor(hand);
     cmdChiudi->setCursor(hand);

@@ -1,13 +1,13 @@
 #include "ShellOpen.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
-#include <csignal>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -74,7 +74,7 @@ TEST_F(ShellOpenTest, ReportsAMissingOrUnusableHandler) {
 
     // A file that is executable but cannot be run.
     const auto path = dir_ / "bin" / "xdg-open";
-    std::ofstream(path) << "\x7f" "ELF garbage";
+    std::ofstream(path) << "\177ELF garbage";
     fs::permissions(path, fs::perms::owner_all);
     error.clear();
     EXPECT_FALSE(OpenWithDefaultHandler("x.pdf", &error));

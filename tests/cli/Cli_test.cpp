@@ -286,7 +286,13 @@ TEST_F(CliProcess, HelpAndVersion) {
 
     r = Tool({"--version"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "almarion-cli (Almarion) 1.2.0\n");
+    EXPECT_EQ(
+        r.out,
+        "almarion-cli (Almarion) 1.2.0\n"
+        "Copyright (C) 2026 gli autori di Almarion.\n"
+        "Licenza GPLv3+: GNU GPL versione 3 o successiva <https://gnu.org/licenses/gpl.html>.\n"
+        "Questo è software libero: lo si può modificare e ridistribuire.\n"
+        "Non c'è ALCUNA GARANZIA, nei limiti consentiti dalla legge.\n");
 }
 
 TEST_F(CliProcess, WritesTheCurrentYearIntoTheTemporaryFolderByDefault) {

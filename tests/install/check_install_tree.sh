@@ -61,6 +61,12 @@ grep -qx "Exec=almarion" "$root/usr/share/applications/$id.desktop" || fail "Exe
 grep -qx "Icon=$id" "$root/usr/share/applications/$id.desktop" || fail "Icon="
 appstreamcli validate --no-net "$root/usr/share/metainfo/$id.metainfo.xml" ||
   fail "AppStream metadata"
+# The licence, the same everywhere: GPL-3.0-or-later.
+grep -q '<project_license>GPL-3.0-or-later</project_license>' \
+  "$root/usr/share/metainfo/$id.metainfo.xml" || fail "AppStream project_license"
+grep -qx 'License: GPL-3+' "$root/usr/share/doc/almarion/copyright" || fail "copyright licence"
+grep -q '/usr/share/common-licenses/GPL-3' "$root/usr/share/doc/almarion/copyright" ||
+  fail "the copyright file does not point to /usr/share/common-licenses/GPL-3"
 
 for page in almarion almarion-cli; do
   warnings=$(MANWIDTH=80 man --warnings -l "$root/usr/share/man/man1/$page.1.gz" 2>&1 >"$work/$page.txt")

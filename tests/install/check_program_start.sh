@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The window program before any window, as scripts and people start it: --help and --version
-# on standard output, a full standard output reported, no display (none set, or one that is
-# not there) told in Italian with status 1 instead of the toolkit's abort, in any language.
+# (with the licence) on standard output, a full standard output reported, no display (none
+# set, or one that is not there) told in Italian with status 1 instead of the toolkit's abort,
+# in any language.
 # Under Xvfb, with a German locale and a configuration folder that cannot exist, it still
 # opens its window.
 #
@@ -24,9 +25,12 @@ for option in --help -h; do
   out=$("$program" "$option") || fail "$option exit status $?"
   grep -q '^Uso: almarion \[OPZIONI\]' <<<"$out" || fail "$option: $out"
 done
-[ "$("$program" --version)" = "almarion (Almarion) $("$program" --version | awk '{print $3}')" ] ||
-  fail "--version"
-"$program" --version | grep -Eq '^almarion \(Almarion\) [0-9]+\.[0-9]+\.[0-9]+$' || fail "--version"
+# The version, then the licence.
+version=$("$program" --version) || fail "--version exit status $?"
+head -n 1 <<<"$version" | grep -Eqx 'almarion \(Almarion\) [0-9]+\.[0-9]+\.[0-9]+' ||
+  fail "--version: $version"
+grep -q '^Licenza GPLv3+: GNU GPL versione 3 o successiva' <<<"$version" ||
+  fail "--version states no licence: $version"
 if [ -w /dev/full ]; then
   status=0
   "$program" --help >/dev/full 2>/dev/null || status=$?

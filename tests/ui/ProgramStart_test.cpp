@@ -1,6 +1,7 @@
 // The window program's start before any window: its own options, the display check and Qt's
 // Italian texts.
 
+#include "AlmarionVersion.h"
 #include "DisplayCheck.h"
 #include "ProgramArguments.h"
 #include "QtTranslations.h"
@@ -42,10 +43,13 @@ TEST(ProgramArguments, OnlyHelpAndVersionKeepTheWindowShut) {
         EXPECT_EQ(ReadProgramArguments(c.args), c.request) << ::testing::PrintToString(c.args);
     }
     EXPECT_NE(ProgramHelpText().find("  -h, --help"), std::string::npos);
-    EXPECT_EQ(ProgramVersionText(), "almarion (Almarion) " +
-                                        std::to_string(ALMARION_VERSION_MAJOR) + "." +
-                                        std::to_string(ALMARION_VERSION_MINOR) + "." +
-                                        std::to_string(ALMARION_VERSION_REVISION) + "\n");
+    EXPECT_EQ(
+        ProgramVersionText(),
+        "almarion (Almarion) " ALMARION_VERSION "\n"
+        "Copyright (C) 2026 gli autori di Almarion.\n"
+        "Licenza GPLv3+: GNU GPL versione 3 o successiva <https://gnu.org/licenses/gpl.html>.\n"
+        "Questo è software libero: lo si può modificare e ridistribuire.\n"
+        "Non c'è ALCUNA GARANZIA, nei limiti consentiti dalla legge.\n");
 }
 
 // A listening local socket at `path` for as long as the object lives.

@@ -1,5 +1,6 @@
 // The information window: its texts, its links and the keys that close it.
 
+#include "AlmarionVersion.h"
 #include "Controls.h"
 #include "UiTestSupport.h"
 #include "frmAbout.h"
@@ -11,9 +12,7 @@ namespace {
 
 using namespace uitest;
 
-const std::string kVersionCaption = "Versione " + std::to_string(ALMARION_VERSION_MAJOR) + "." +
-                                    std::to_string(ALMARION_VERSION_MINOR) + "." +
-                                    std::to_string(ALMARION_VERSION_REVISION);
+const std::string kVersionCaption = "Versione " ALMARION_VERSION;
 
 class InformationWindowTest : public UiTest {
 protected:
