@@ -3,11 +3,11 @@
 #include "AlmarionVersion.h"
 #include "CalendarTexts.h"
 #include "DayNumbering.h"
+#include "FailureText.h"
 #include "Holidays.h"
 #include "IcalOwned.h"
 #include "JulianDay.h"
 #include "Luna.h"
-#include "FailureText.h"
 #include "OutputFile.h"
 #include "SourceDateEpoch.h"
 
