@@ -1,8 +1,10 @@
 #include "EventsImport.h"
 
+#include "FailureText.h"
 #include "IcalOwned.h"
 #include "LocalTime.h"
 #include "MessageHook.h"
+#include "TextTrim.h"
 #include "Windows1252.h"
 
 #include <algorithm>
@@ -383,15 +385,12 @@ void ExpandEvent(icalcomponent* event, const OverrideMap& overrides, bool isOver
 
 // True when the text ends with END:VCALENDAR (any case), blanks after it allowed.
 bool EndsWithCalendarEnd(std::string_view text) {
-    const auto last = text.find_last_not_of(" \t\r\n");
-    if (last == std::string_view::npos) {
-        return false;
-    }
+    text = TrimBlanks(text);
     constexpr std::string_view kEnd = "END:VCALENDAR";
-    if (last + 1 < kEnd.size()) {
+    if (text.size() < kEnd.size()) {
         return false;
     }
-    const std::string_view tail = text.substr(last + 1 - kEnd.size(), kEnd.size());
+    const std::string_view tail = text.substr(text.size() - kEnd.size());
     return std::equal(tail.begin(), tail.end(), kEnd.begin(), [](char a, char b) {
         return std::toupper(static_cast<unsigned char>(a)) == b;
     });
@@ -651,7 +650,7 @@ EventsReadResult ReadEventsFile(const std::string& path, int year, const std::st
             return Refused("il file non esiste");
         }
         if (ec) {
-            return Refused("il file non è accessibile (" + ec.message() + ")");
+            return Refused("il file non è accessibile (" + ItalianCause(ec) + ")");
         }
         if (fs::is_directory(status)) {
             return Refused("il percorso è una cartella");
