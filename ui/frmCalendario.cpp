@@ -1,5 +1,6 @@
 #include "frmCalendario.h"
 
+#include "ButtonTable.h"
 #include "Controls.h"
 #include "DayNumbering.h"
 #include "FailureText.h"
@@ -25,12 +26,10 @@
 #include <QScreen>
 #include <QToolButton>
 
-#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <fstream>
 #include <utility>
-#include <vector>
 
 namespace {
 
@@ -54,59 +53,6 @@ public:
     BusyCursor(const BusyCursor&) = delete;
     BusyCursor& operator=(const BusyCursor&) = delete;
 };
-
-QRect Pixels(const QRect& twips) {
-    return TwipsRect(twips.x(), twips.y(), twips.width(), twips.height());
-}
-
-// A button of the window: its member, object name, position in the Tab order, place in
-// twips, the handler of a click, its caption, its tool tip and, for a picture button, the
-// picture and its size in pixels.
-template <typename Button> struct ControlRow {
-    Button* frmCalendario::*control;
-    const char* name;
-    int tabIndex;
-    QRect twips;
-    void (frmCalendario::*onClick)();
-    const char* caption;
-    const char* toolTip = "";
-    const char* picture = nullptr;
-    int pictureSize = 0;
-};
-
-// Focusable controls by their position in the Tab order.
-using TabOrder = std::vector<std::pair<int, QWidget*>>;
-
-// The buttons of `rows`, made, placed and wired to their handlers: check boxes start ticked
-// and answer the person's clicks only; push buttons are pressed by Enter when focused;
-// picture buttons look like their picture until pointed at.
-template <typename Button, std::size_t N>
-void MakeButtons(frmCalendario& window, const ControlRow<Button> (&rows)[N], TabOrder& tabOrder) {
-    for (const ControlRow<Button>& row : rows) {
-        auto* button = new Button(&window);
-        button->setObjectName(QString::fromLatin1(row.name));
-        button->setText(QString::fromUtf8(row.caption));
-        if (*row.toolTip != '\0') {
-            button->setToolTip(QString::fromUtf8(row.toolTip));
-        }
-        button->setGeometry(Pixels(row.twips));
-        if (row.picture != nullptr) {
-            button->setIcon(QIcon(QString::fromLatin1(row.picture)));
-            button->setIconSize(QSize(row.pictureSize, row.pictureSize));
-        }
-        if constexpr (std::is_same_v<Button, QCheckBox>) {
-            button->setChecked(true);
-        } else if constexpr (std::is_same_v<Button, QPushButton>) {
-            button->setAutoDefault(true);
-        } else {
-            button->setAutoRaise(true);
-            button->setFocusPolicy(Qt::StrongFocus);
-        }
-        QObject::connect(button, &QAbstractButton::clicked, &window, row.onClick);
-        window.*row.control = button;
-        tabOrder.emplace_back(row.tabIndex, button);
-    }
-}
 
 } // namespace
 
@@ -193,7 +139,7 @@ void frmCalendario::BuildControls() {
 
     using W = frmCalendario;
     // clang-format off
-    const ControlRow<QCheckBox> checkBoxes[] = {
+    const ButtonRow<W, QCheckBox> checkBoxes[] = {
         // member, object name, Tab position, place in twips, handler, caption
         {&W::chkPrintColor, "chkPrintColor", 2, {810, 2640, 2775, 495}, &W::chkPrintColor_Click,
          "Stampa calendario a colori"},
@@ -217,6 +163,9 @@ void frmCalendario::BuildControls() {
     };
     // clang-format on
     MakeButtons(*this, checkBoxes, tabOrder);
+    for (const auto& row : checkBoxes) {
+        (this->*row.control)->setChecked(true); // every option starts ticked
+    }
 
     // The two text colours: one control array, optTextColor(index), in a frame of its own.
     picOptColor = new QWidget(this);
@@ -232,7 +181,8 @@ void frmCalendario::BuildControls() {
         auto* option =
             new QRadioButton(QString::fromUtf8(colourOptions[index].caption), picOptColor);
         option->setObjectName(QStringLiteral("optTextColor_%1").arg(index));
-        option->setGeometry(Pixels(colourOptions[index].twips));
+        const QRect& twips = colourOptions[index].twips;
+        option->setGeometry(TwipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
         connect(option, &QRadioButton::clicked, this, [this, index] { optTextColor_Click(index); });
         optTextColor[index] = option;
         tabOrder.emplace_back(colourOptions[index].tabIndex, option);
@@ -240,7 +190,7 @@ void frmCalendario::BuildControls() {
     optTextColor[0]->setChecked(true);
 
     // clang-format off
-    const ControlRow<QPushButton> buttons[] = {
+    const ButtonRow<W, QPushButton> buttons[] = {
         // member, object name, Tab position, place in twips, handler, caption, tool tip,
         // picture, picture size
         {&W::cmdCrea, "cmdCrea", 0, {1080, 6600, 2655, 615}, &W::cmdCrea_Click,
@@ -251,7 +201,7 @@ void frmCalendario::BuildControls() {
         {&W::cmdInfo, "cmdInfo", 11, {5880, 6600, 615, 615}, &W::cmdInfo_Click,
          "", "Informazioni", ":/images/info.png", 32},
     };
-    const ControlRow<QToolButton> pictureButtons[] = {
+    const ButtonRow<W, QToolButton> pictureButtons[] = {
         {&W::Image3, "Image3", 16, {3840, 6675, 480, 480}, &W::Image3_Click,
          "", "Anteprima e stampa del calendario", ":/images/image3.png", 32},
     };
@@ -262,11 +212,7 @@ void frmCalendario::BuildControls() {
     BuildPlaceChoice();
     tabOrder.emplace_back(14, cboLuogo);
 
-    std::sort(tabOrder.begin(), tabOrder.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (std::size_t i = 1; i < tabOrder.size(); ++i) {
-        setTabOrder(tabOrder[i - 1].second, tabOrder[i].second);
-    }
+    ApplyTabOrder(std::move(tabOrder));
     cmdCrea->setFocus();
 }
 
