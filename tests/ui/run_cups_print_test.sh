@@ -25,10 +25,15 @@ done
 QUEUE=almariontest$$
 CPCONF=/etc/cups/cups-pdf-$QUEUE.conf # cups-pdf reads a queue's settings only from there
 rm -rf "$WORK"
-mkdir -p "$WORK"/{conf,spool,cache,state,log,tmp,out,cpspool,prog}
-chmod 0755 "$WORK" "$WORK"/conf
-chmod 0777 "$WORK"/out "$WORK"/cpspool "$WORK"/tmp
-SOCK=$WORK/cups.sock
+mkdir -p "$WORK"/prog
+# The service's filters and backend run as the user lp: its folders must be reachable by
+# everyone, which a build folder below a private one (mode 0700) is not. They live in a
+# folder of their own under /tmp, made afresh (mktemp) and removed at the end.
+SERVICE=$(mktemp -d /tmp/almarion-cups-test.XXXXXX) || { echo "FAIL: mktemp"; exit 1; }
+mkdir -p "$SERVICE"/{conf,spool,cache,state,log,tmp,out,cpspool}
+chmod 0755 "$SERVICE" "$SERVICE"/conf
+chmod 0777 "$SERVICE"/out "$SERVICE"/cpspool "$SERVICE"/tmp
+SOCK=$SERVICE/cups.sock
 export CUPS_SERVER=$SOCK
 export TMPDIR=$WORK/prog
 CUPSD_PID=
@@ -39,12 +44,13 @@ cleanup() {
     wait "$CUPSD_PID" 2>/dev/null
   fi
   rm -f "$CPCONF"
+  rm -rf "$SERVICE"
 }
 trap cleanup EXIT
 
-fail() { echo "FAIL: $*"; [ -f "$WORK/log/error_log" ] && tail -20 "$WORK/log/error_log"; exit 1; }
+fail() { echo "FAIL: $*"; [ -f "$SERVICE/log/error_log" ] && tail -20 "$SERVICE/log/error_log"; exit 1; }
 
-cat > "$WORK/conf/cupsd.conf" <<CONF
+cat > "$SERVICE/conf/cupsd.conf" <<CONF
 Listen $SOCK
 LogLevel warn
 WebInterface No
@@ -60,30 +66,30 @@ DefaultAuthType None
   </Limit>
 </Policy>
 CONF
-cat > "$WORK/conf/cups-files.conf" <<CONF
-ServerRoot $WORK/conf
-RequestRoot $WORK/spool
-CacheDir $WORK/cache
-StateDir $WORK/state
-TempDir $WORK/tmp
+cat > "$SERVICE/conf/cups-files.conf" <<CONF
+ServerRoot $SERVICE/conf
+RequestRoot $SERVICE/spool
+CacheDir $SERVICE/cache
+StateDir $SERVICE/state
+TempDir $SERVICE/tmp
 ServerBin /usr/lib/cups
 DataDir /usr/share/cups
-AccessLog $WORK/log/access_log
-ErrorLog $WORK/log/error_log
-PageLog $WORK/log/page_log
+AccessLog $SERVICE/log/access_log
+ErrorLog $SERVICE/log/error_log
+PageLog $SERVICE/log/page_log
 SystemGroup root
 CONF
 cat > "$CPCONF" <<CONF
-Out $WORK/out
-AnonDirName $WORK/out
-Spool $WORK/cpspool
-GSTmp $WORK/tmp
-Log $WORK/log
+Out $SERVICE/out
+AnonDirName $SERVICE/out
+Spool $SERVICE/cpspool
+GSTmp $SERVICE/tmp
+Log $SERVICE/log
 Grp root
 Label 0
 CONF
 
-"$CUPSD" -f -c "$WORK/conf/cupsd.conf" -s "$WORK/conf/cups-files.conf" &
+"$CUPSD" -f -c "$SERVICE/conf/cupsd.conf" -s "$SERVICE/conf/cups-files.conf" &
 CUPSD_PID=$!
 for _ in $(seq 1 100); do [ -S "$SOCK" ] && break; sleep 0.1; done
 [ -S "$SOCK" ] || fail "cupsd did not start"
@@ -95,10 +101,10 @@ lpadmin -p "$QUEUE" -E -v "cups-pdf:/$QUEUE" -P /usr/share/ppd/cups-pdf/CUPS-PDF
 wait_output() {
   local seen=$1
   for _ in $(seq 1 600); do
-    local files=("$WORK"/out/*.pdf)
+    local files=("$SERVICE"/out/*.pdf)
     if [ -e "${files[0]}" ] && [ "${#files[@]}" -gt "$seen" ]; then
       local newest size=-1
-      newest=$(ls -t "$WORK"/out/*.pdf | head -1)
+      newest=$(ls -t "$SERVICE"/out/*.pdf | head -1)
       # cups-pdf writes the file while Ghostscript runs: done when it reads as a PDF and
       # its size has stopped changing.
       for _ in $(seq 1 600); do
@@ -193,6 +199,6 @@ ALMARION_TEST_PRINTER=$QUEUE ALMARION_TEST_PRINTER_REFUSES=1 QT_QPA_PLATFORM=off
 kill "$CUPSD_PID"; wait "$CUPSD_PID" 2>/dev/null; CUPSD_PID=
 "$CLI" --print -o "$WORK/s.pdf" 2027 >/dev/null 2>"$WORK/stopped.err"
 [ $? -eq 1 ] && grep -q "non è in esecuzione" "$WORK/stopped.err" || fail "stopped service: $(cat "$WORK/stopped.err")"
-[ "$(ls "$WORK"/out/*.pdf | wc -l)" -eq 2 ] || fail "a refused job produced output"
+[ "$(ls "$SERVICE"/out/*.pdf | wc -l)" -eq 2 ] || fail "a refused job produced output"
 echo "failures: refusing printer, unknown printer, stopped service all exit 1 with the cause"
 echo PASS
