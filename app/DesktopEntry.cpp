@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace processt_detail {
@@ -34,15 +33,11 @@ bool IsRegularFile(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool IsExecutableFile(const std::string& path) {
-    return IsRegularFile(path) && access(path.c_str(), X_OK) == 0;
-}
-
 // A program as a desktop entry names it: an absolute path taken as it is, or a bare name
 // looked up in PATH as execvp does. "" when there is no such executable file.
 std::string ResolveProgram(const std::string& program) {
     if (program.find('/') != std::string::npos) {
-        return program[0] == '/' && IsExecutableFile(program) ? program : std::string();
+        return program[0] == '/' && IsExecutableProgram(program) ? program : std::string();
     }
     return FindProgramOnPath(program);
 }

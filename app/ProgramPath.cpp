@@ -19,13 +19,13 @@ std::string DefaultSearchPath() {
     return path;
 }
 
-bool IsExecutableRegularFile(const std::string& path) {
+} // namespace
+
+bool IsExecutableProgram(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
            ::faccessat(AT_FDCWD, path.c_str(), X_OK, AT_EACCESS) == 0;
 }
-
-} // namespace
 
 std::string FindProgramOnPath(const std::string& name) {
     if (name.empty() || name.find('/') != std::string::npos) {
@@ -39,7 +39,7 @@ std::string FindProgramOnPath(const std::string& name) {
         const std::string_view folder = rest.substr(0, colon);
         const std::string candidate =
             folder.empty() ? name : std::string(folder) + (folder.back() == '/' ? "" : "/") + name;
-        if (IsExecutableRegularFile(candidate)) {
+        if (IsExecutableProgram(candidate)) {
             return candidate;
         }
         if (colon == std::string_view::npos) {

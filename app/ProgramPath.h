@@ -10,3 +10,6 @@
 // takes them; without PATH, the system's default path (confstr _CS_PATH). "" when there is
 // none, or when `name` is empty or holds a "/".
 std::string FindProgramOnPath(const std::string& name);
+
+// True when `path` names a regular file that this process may execute.
+bool IsExecutableProgram(const std::string& path);

@@ -1,7 +1,6 @@
 #include "OutputFile.h"
 
 #include "PendingFileCleanup.h"
-#include "clsPaginor.h"
 
 #include <cerrno>
 #include <charconv>

@@ -43,8 +43,7 @@ void MakeButtons(Window& window, const ButtonRow<Window, Button> (&rows)[N], Tab
         if (*row.toolTip != '\0') {
             button->setToolTip(QString::fromUtf8(row.toolTip));
         }
-        button->setGeometry(
-            TwipsRect(row.twips.x(), row.twips.y(), row.twips.width(), row.twips.height()));
+        button->setGeometry(TwipsRect(row.twips));
         if (row.picture != nullptr) {
             button->setIcon(QIcon(QString::fromLatin1(row.picture)));
             button->setIconSize(QSize(row.pictureSize, row.pictureSize));

@@ -38,7 +38,7 @@ RoundedFrame::RoundedFrame(QWidget* parent, const QString& name, const QRect& tw
     : QWidget(parent), colour_(colour) {
     setObjectName(name);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setGeometry(TwipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
+    setGeometry(TwipsRect(twips));
 }
 
 void RoundedFrame::paintEvent(QPaintEvent*) {

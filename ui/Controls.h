@@ -15,6 +15,10 @@ inline constexpr int kTwipsPerPixel = 15;
 // Left, Top, Width, Height in twips to whole pixels (positions are rounded down, so that a
 // control's fractional remainder can be painted by the control itself).
 QRect TwipsRect(int left, int top, int width, int height);
+// The same for a rectangle given in twips.
+inline QRect TwipsRect(const QRect& twips) {
+    return TwipsRect(twips.x(), twips.y(), twips.width(), twips.height());
+}
 
 // Fonts are given in points and sized in pixels at 96 dpi, so that text keeps its place in
 // the window's fixed pixel layout whatever the screen's reported resolution.
@@ -89,7 +93,7 @@ Label* MakeLabel(QWidget* parent, const QString& name, const QString& text, cons
     auto* label = new Label(parent);
     label->setObjectName(name);
     label->setText(text);
-    label->setGeometry(TwipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
+    label->setGeometry(TwipsRect(twips));
     label->setFont(font);
     label->setAlignment(alignment);
     QPalette palette = label->palette();
@@ -106,6 +110,6 @@ Label* MakePicture(QWidget* parent, const QString& name, const QString& resource
     picture->setObjectName(name);
     picture->setPixmap(QPixmap(resource));
     picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    picture->setGeometry(TwipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
+    picture->setGeometry(TwipsRect(twips));
     return picture;
 }

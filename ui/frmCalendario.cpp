@@ -181,8 +181,7 @@ void frmCalendario::BuildControls() {
         auto* option =
             new QRadioButton(QString::fromUtf8(colourOptions[index].caption), picOptColor);
         option->setObjectName(QStringLiteral("optTextColor_%1").arg(index));
-        const QRect& twips = colourOptions[index].twips;
-        option->setGeometry(TwipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
+        option->setGeometry(TwipsRect(colourOptions[index].twips));
         connect(option, &QRadioButton::clicked, this, [this, index] { optTextColor_Click(index); });
         optTextColor[index] = option;
         tabOrder.emplace_back(colourOptions[index].tabIndex, option);
