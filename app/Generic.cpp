@@ -1,11 +1,15 @@
 #include "Generic.h"
 
 #include "FailureText.h"
+#include "UniqueFd.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
 #include <pwd.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -48,11 +52,42 @@ std::string HomeFolder() {
     return found->pw_dir;
 }
 
+// Removes from the folder open as `folder` whatever someone else could have put there while
+// others could write it: every entry of another user, every link, every file with a second
+// name elsewhere (a hard link to a file of the user), everything that is neither a file nor a
+// folder. The program keeps only its own plain files there, so nothing of value is lost.
+void RemovePlantedEntries(int folder, uid_t user) {
+    const int listing = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* entries = listing >= 0 ? fdopendir(listing) : nullptr;
+    if (entries == nullptr) {
+        if (listing >= 0) {
+            close(listing);
+        }
+        return;
+    }
+    while (const dirent* entry = readdir(entries)) {
+        const std::string_view name = entry->d_name;
+        struct stat st {};
+        if (name == "." || name == ".." ||
+            fstatat(listing, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            continue;
+        }
+        const bool planted = st.st_uid != user || S_ISLNK(st.st_mode) ||
+                             (S_ISREG(st.st_mode) && st.st_nlink > 1) ||
+                             (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode));
+        if (planted) {
+            unlinkat(listing, entry->d_name, S_ISDIR(st.st_mode) ? AT_REMOVEDIR : 0);
+        }
+    }
+    closedir(entries);
+}
+
 } // namespace
 
 // The shared temporary folder is writable by everyone, so fixed file names there would
 // collide between users and could be planted as symbolic links. The program's files go
-// into a folder of its own that only its user can write.
+// into a folder of its own that only its user can write. The folder is opened once, without
+// following a link, and checked and tightened through that descriptor.
 std::string PrivateTempFolder(const std::string& base, const std::string& fallback,
                               std::string* problem) {
     struct stat st {};
@@ -71,12 +106,16 @@ std::string PrivateTempFolder(const std::string& base, const std::string& fallba
     if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
         return refuse("non si può creare (" + ItalianCause(errno) + ")");
     }
-    // lstat: a symbolic link planted under the folder's name is refused, not followed.
-    if (lstat(folder.c_str(), &st) != 0) {
+    // Not asking for a folder, so that a link at the name shows as such (ELOOP).
+    const UniqueFd opened(open(folder.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!opened.Valid()) {
+        if (errno == ELOOP) {
+            return refuse("è un collegamento simbolico, che per sicurezza non viene seguito");
+        }
         return refuse("non si può leggere (" + ItalianCause(errno) + ")");
     }
-    if (S_ISLNK(st.st_mode)) {
-        return refuse("è un collegamento simbolico, che per sicurezza non viene seguito");
+    if (fstat(opened.Get(), &st) != 0) {
+        return refuse("non si può leggere (" + ItalianCause(errno) + ")");
     }
     if (!S_ISDIR(st.st_mode)) {
         return refuse("non è una cartella");
@@ -84,9 +123,12 @@ std::string PrivateTempFolder(const std::string& base, const std::string& fallba
     if (st.st_uid != user) {
         return refuse("appartiene a un altro utente");
     }
-    if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0 && chmod(folder.c_str(), 0700) != 0) {
-        return refuse("altri possono scriverci e non si può correggere (" + ItalianCause(errno) +
-                      ")");
+    if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        if (fchmod(opened.Get(), 0700) != 0) {
+            return refuse("altri possono scriverci e non si può correggere (" +
+                          ItalianCause(errno) + ")");
+        }
+        RemovePlantedEntries(opened.Get(), user);
     }
     return folder + "/";
 }

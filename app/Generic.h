@@ -6,7 +6,8 @@
 
 // The program's private temporary folder, $TMPDIR + "almarion-<uid>/", created with mode
 // 0700; /tmp stands in for a $TMPDIR that is unset, relative, missing, not a folder or not
-// writable. A folder of ours that others may write is put back to 0700. "" when the folder
+// writable. A folder of ours that others may write is put back to 0700, and whatever they
+// could have put in it (their files, links, hard links) is removed. "" when the folder
 // cannot be used (it is a symbolic link, another user's, not a folder, or cannot be made):
 // `problem`, when given, then receives why, as an Italian sentence that names the folder.
 // The current folder never stands in for it.

@@ -154,11 +154,10 @@ CalendarJobResult CreateCalendar(std::int16_t year, CalendarOptions& options,
         pdf.Orientation(0);
         std::string path = state.OutputPath;
         if (!pdf.InitPDFFile(path)) {
-            const std::error_code cause = pdf.LastFileError();
-            if (IsAccessDenied(cause)) {
-                result.error = ItalianCause(cause); // the writer has told the person already
+            if (IsAccessDenied(pdf.LastFileError())) {
+                result.error = pdf.LastFileCause(); // the writer has told the person already
             } else {
-                ReportFailure(result, FileOpenCause(state.OutputPath, cause));
+                ReportFailure(result, pdf.LastFileCause());
             }
             return result;
         }

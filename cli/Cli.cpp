@@ -3,12 +3,14 @@
 #include "CalendarRequest.h"
 #include "CliOptions.h"
 #include "DayNumbering.h"
+#include "FailureText.h"
 #include "Generic.h"
 #include "MessageHook.h"
 #include "OutputFile.h"
 #include "PrintService.h"
 #include "YearExport.h"
 
+#include <cerrno>
 #include <ctime>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -110,12 +112,19 @@ int WriteYearIcs(const CliRequest& request, std::int16_t year, std::ostream& out
     }
     const std::string text = YearAsIcs(year, options, shift, ExportStamp());
     if (request.icsPath == "-") {
+        errno = 0;
         out << text;
         out.flush();
-        return out.good() ? kExitWritten : kExitNotWritten;
+        if (!out.good()) {
+            const int cause = errno;
+            err << kProgram << "impossibile scrivere il file iCalendar sullo standard output"
+                << (cause != 0 ? ": " + ItalianCause(cause) : std::string()) << '\n';
+            return kExitNotWritten;
+        }
+        return kExitWritten;
     }
     std::string error;
-    if (!WriteTextFile(request.icsPath, text, &error)) {
+    if (!WriteWholeFile(request.icsPath, text, &error)) {
         err << kProgram << "impossibile scrivere il file iCalendar " << request.icsPath << ": "
             << error << '\n';
         return kExitNotWritten;

@@ -1,6 +1,7 @@
 // almarion-cli: the wall calendar of a year as a PDF file, without windows.
 
 #include "Cli.h"
+#include "FailureText.h"
 #include "ShellOpen.h"
 
 #include <cerrno>
@@ -23,10 +24,16 @@ int main(int argc, char** argv) {
         RunCli(args, std::cout, std::cerr, [](const std::string& path, std::string* error) {
             return OpenWithDefaultHandler(path, error);
         });
+    const bool toldAlready = !std::cout.good() && status == kExitNotWritten;
+    errno = 0;
     std::cout.flush();
-    if (stdoutClosed || !std::cout.good()) {
+    const int cause = errno;
+    if (stdoutClosed || (!std::cout.good() && !toldAlready)) {
         std::cerr << "almarion-cli: impossibile scrivere sullo standard output"
-                  << (stdoutClosed ? " (è chiuso)" : "") << '\n';
+                  << (stdoutClosed ? " (è chiuso)"
+                      : cause != 0 ? ": " + ItalianCause(cause)
+                                   : std::string())
+                  << '\n';
         return kExitNotWritten;
     }
     return status;

@@ -201,22 +201,3 @@ std::string YearAsIcs(std::int16_t year, const CalendarOptions& options, const S
 chr::sys_seconds ExportStamp() {
     return SourceDateEpoch().value_or(chr::floor<chr::seconds>(chr::system_clock::now()));
 }
-
-bool WriteTextFile(const std::string& path, const std::string& text, std::string* error) {
-    try {
-        OutputFile file(path);
-        file.Write(text);
-        file.Commit();
-        return true;
-    } catch (const std::system_error& e) {
-        if (error) {
-            *error = FileOpenCause(path, e.code());
-        }
-        return false;
-    } catch (const std::exception& e) {
-        if (error) {
-            *error = e.what();
-        }
-        return false;
-    }
-}

@@ -17,7 +17,3 @@ std::string YearAsIcs(std::int16_t year, const CalendarOptions& options, const S
 
 // SOURCE_DATE_EPOCH's instant when it holds one (SourceDateEpoch.h), else the current time.
 std::chrono::sys_seconds ExportStamp();
-
-// Writes `text` to `path` through a temporary file renamed into place; false with the cause
-// (Italian) in `error`. Never throws.
-bool WriteTextFile(const std::string& path, const std::string& text, std::string* error);

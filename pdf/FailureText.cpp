@@ -1,12 +1,11 @@
 #include "FailureText.h"
 
+#include "WriteTarget.h"
+
 #include <algorithm>
 #include <cerrno>
-#include <filesystem>
 #include <iterator>
 #include <new>
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -52,6 +51,37 @@ constexpr CauseWords kCauses[] = {
     {EOVERFLOW, "valore troppo grande"},
 };
 
+std::string OutputFileCause(const OutputFileError& failure) {
+    using Step = OutputFileError::Step;
+    const std::string& concerned = failure.Concerned();
+    const bool narrower = concerned != failure.Path();
+    const int error = failure.code().value();
+    switch (failure.WhichStep()) {
+    case Step::UntrustedLink:
+        return (narrower ? concerned + " è" : std::string("è")) +
+               " un collegamento simbolico di un altro utente e, per sicurezza, non viene seguito";
+    case Step::Open:
+        if (narrower && error == ENOENT) {
+            return "la cartella " + concerned + " non esiste";
+        }
+        if (narrower && error == ENOTDIR) {
+            return concerned + " non è una cartella";
+        }
+        break;
+    case Step::CreateInFolder:
+    case Step::Replace:
+        if (IsAccessDenied(failure.code())) {
+            return "non si possono creare file nella cartella " +
+                   (concerned.empty() ? std::string(".") : concerned) + " (" + ItalianCause(error) +
+                   ")";
+        }
+        break;
+    case Step::Write:
+        break;
+    }
+    return ItalianCause(error);
+}
+
 } // namespace
 
 std::string ItalianCause(int systemError) {
@@ -72,6 +102,9 @@ std::string ItalianCause(std::error_code error) {
 }
 
 std::string ItalianCause(const std::exception& failure) {
+    if (const auto* file = dynamic_cast<const OutputFileError*>(&failure)) {
+        return OutputFileCause(*file);
+    }
     if (const auto* system = dynamic_cast<const std::system_error*>(&failure)) {
         return ItalianCause(system->code());
     }
@@ -79,25 +112,6 @@ std::string ItalianCause(const std::exception& failure) {
         return ItalianCause(ENOMEM);
     }
     return failure.what();
-}
-
-std::string FileOpenCause(const std::string& path, std::error_code error) {
-    fs::path folder = fs::path(path).parent_path();
-    if (folder.empty()) {
-        folder = ".";
-    }
-    std::error_code ec;
-    const fs::file_status status = fs::status(folder, ec);
-    if (status.type() == fs::file_type::not_found) {
-        return "la cartella " + folder.string() + " non esiste";
-    }
-    if (!ec && !fs::is_directory(status)) {
-        return folder.string() + " non è una cartella";
-    }
-    if (fs::is_directory(fs::status(path, ec))) {
-        return ItalianCause(EISDIR);
-    }
-    return ItalianCause(error);
 }
 
 bool IsAccessDenied(const std::error_code& error) {

@@ -13,15 +13,14 @@
 std::string ItalianCause(std::error_code error);
 std::string ItalianCause(int systemError);
 
-// The cause of a failure caught as an exception: a system error's as above, a lack of memory
-// as "memoria insufficiente", any other its own text (the program's exceptions are Italian).
+// The cause of a failure caught as an exception: a file that could not be written
+// (OutputFileError) names the folder or link at fault when it is not the file itself ("la
+// cartella /x non esiste", "non si possono creare file nella cartella /x (permesso negato)",
+// "/x/d è un collegamento simbolico di un altro utente ..."), never the file, so that a
+// message naming the file names it once; a system error is worded as above, a lack of memory
+// as "memoria insufficiente", any other failure by its own text (the program's exceptions are
+// Italian).
 std::string ItalianCause(const std::exception& failure);
-
-// Why the file `path` could not be opened or created, in words the person can act on: a
-// missing folder or a path that is not a folder is named as such ("la cartella /x non
-// esiste"); otherwise ItalianCause(error). It names the folder at most, never `path` itself,
-// so that a message naming `path` names it once.
-std::string FileOpenCause(const std::string& path, std::error_code error);
 
 // True when `error` means that access to a file was refused (EACCES, EPERM, EROFS).
 bool IsAccessDenied(const std::error_code& error);

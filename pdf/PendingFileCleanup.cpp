@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -15,7 +16,8 @@ enum SlotState : int { kFree = 0, kFilling = 1, kArmed = 2 };
 
 struct Slot {
     std::atomic<int> state{kFree};
-    char path[kMaxPath];
+    int folderFd = AT_FDCWD;
+    char name[kMaxPath];
 };
 
 Slot g_slots[kSlotCount];
@@ -26,7 +28,7 @@ void RemovePendingFilesAndDie(int signal) {
     const int savedErrno = errno;
     for (Slot& slot : g_slots) {
         if (slot.state.load() == kArmed) {
-            ::unlink(slot.path);
+            ::unlinkat(slot.folderFd, slot.name, 0);
         }
     }
     struct sigaction defaultAction {};
@@ -62,15 +64,16 @@ void InstallHandlerOnce() noexcept {
 
 } // namespace
 
-int RegisterPendingFile(const std::string& path) noexcept {
-    if (path.empty() || path.size() >= kMaxPath) {
+int RegisterPendingFile(int folderFd, const std::string& name) noexcept {
+    if (name.empty() || name.size() >= kMaxPath) {
         return -1;
     }
     InstallHandlerOnce();
     for (int index = 0; index < kSlotCount; ++index) {
         int expected = kFree;
         if (g_slots[index].state.compare_exchange_strong(expected, kFilling)) {
-            std::memcpy(g_slots[index].path, path.c_str(), path.size() + 1);
+            g_slots[index].folderFd = folderFd;
+            std::memcpy(g_slots[index].name, name.c_str(), name.size() + 1);
             g_slots[index].state.store(kArmed);
             return index;
         }

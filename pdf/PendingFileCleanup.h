@@ -4,13 +4,18 @@
 // SIGHUP remove it and then end the process with the same signal, as the default action
 // would. Signals the process ignores or handles itself are left as they are.
 //
-// The handler only calls unlink(), sigaction() and raise(), which are async-signal-safe.
+// A name is registered before its file is made, so that no moment is left in which the
+// file exists and a signal would leave it behind; removing a name whose file was not made
+// yet does nothing. The handler only calls unlinkat(), sigaction() and raise(), which are
+// async-signal-safe.
 
 #include <string>
 
-// Registers `path` for removal on those signals; returns a slot for ReleasePendingFile, or
-// -1 when the name is too long or every slot is taken (the name is then not protected).
-int RegisterPendingFile(const std::string& path) noexcept;
+// Registers the entry `name` of the folder open as `folderFd` (AT_FDCWD: `name` is a path)
+// for removal on those signals; the descriptor must stay open until the name is released.
+// Returns a slot for ReleasePendingFile, or -1 when the name is too long or every slot is
+// taken (the name is then not protected).
+int RegisterPendingFile(int folderFd, const std::string& name) noexcept;
 
 // Forgets the name of `slot` (from RegisterPendingFile); -1 is ignored.
 void ReleasePendingFile(int slot) noexcept;

@@ -125,6 +125,8 @@ public:
 
     // Why the output file failed: the cause behind a false InitPDFFile or a failed write.
     std::error_code LastFileError() const { return FileError_; }
+    // That cause in words (FailureText.h), naming the folder or link at fault; "" when none.
+    const std::string& LastFileCause() const { return FileCause_; }
 
     // ASCII85 text of `bytes` (no "<~", ending in "~>", no line breaks).
     static std::string EncodeASCII85Data(std::string_view bytes);
@@ -185,5 +187,6 @@ private:
     std::vector<FontMetricsEntry> FontMetrics_; // index 0 is font 1
     // Why the file is not open: never opened, closed, or the failure of InitPDFFile.
     std::error_code FileError_ = std::make_error_code(std::errc::bad_file_descriptor);
+    std::string FileCause_;
     std::string Line_; // line being built; reused so that drawing does not allocate
 };

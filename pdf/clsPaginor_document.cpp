@@ -10,6 +10,7 @@
 #include "clsPaginor.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cstdlib>
@@ -26,12 +27,7 @@ constexpr std::int32_t kMaxNumber = 32767; // object numbers and the page count 
 constexpr const char* kProducer = "Almarion clsPaginor";
 
 // Shown when access to the output file is refused: the real cause, with the path.
-std::string AccessDeniedMessage(const std::system_error& failure, const std::string& path) {
-    const std::string cause =
-        dynamic_cast<const UntrustedLinkError*>(&failure) != nullptr
-            ? "è un collegamento simbolico di un altro utente in una cartella condivisa e, per "
-              "sicurezza, non viene seguito"
-            : ItalianCause(failure.code());
+std::string AccessDeniedMessage(const std::string& cause, const std::string& path) {
     return "Impossibile scrivere il file PDF " + path + ":\r\n" + cause + ".";
 }
 
@@ -300,6 +296,7 @@ bool clsPaginor::InitPDFFile() {
 bool clsPaginor::InitPDFFile(std::string& strFileName) {
     try {
         File_.reset(); // an unfinished earlier document is discarded
+        FileCause_.clear();
         if (strFileName.empty()) {
             strFileName = GeneratedFileName();
         }
@@ -329,14 +326,16 @@ bool clsPaginor::InitPDFFile(std::string& strFileName) {
     } catch (const std::system_error& failure) {
         FileError_ = failure.code();
         File_.reset();
-        if (IsAccessDenied(failure.code())) {
-            try {
-                ShowMessage(AccessDeniedMessage(failure, strFileName), MessageIcon::Error);
-            } catch (...) {
+        try {
+            FileCause_ = ItalianCause(failure);
+            if (IsAccessDenied(failure.code())) {
+                ShowMessage(AccessDeniedMessage(FileCause_, strFileName), MessageIcon::Error);
             }
+        } catch (...) {
         }
     } catch (...) {
         FileError_ = std::make_error_code(std::errc::io_error);
+        FileCause_ = ItalianCause(EIO);
         File_.reset();
     }
     return false;

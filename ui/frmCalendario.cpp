@@ -6,6 +6,7 @@
 #include "FailureText.h"
 #include "Generic.h"
 #include "MessageHook.h"
+#include "OutputFile.h"
 #include "ProgramSettings.h"
 #include "RememberedPlace.h"
 #include "SetControlCursors.h"
@@ -535,15 +536,11 @@ void frmCalendario::ShowShiftHelp() {
     QFile resource(QStringLiteral(":/Turno_Guida.htm"));
     if (resource.open(QIODevice::ReadOnly)) {
         const QByteArray page = resource.readAll();
-        std::ofstream emptied(path, std::ios::binary | std::ios::trunc);
-        const bool created = emptied.is_open();
-        emptied.close();
+        const bool created = WriteWholeFile(path, {});
         QCoreApplication::processEvents();
         if (created) {
-            std::ofstream file(path, std::ios::binary | std::ios::trunc);
-            file.write(page.constData(), page.size());
-            file.close();
-            written = !file.fail();
+            written = WriteWholeFile(
+                path, std::string_view(page.constData(), static_cast<std::size_t>(page.size())));
             QCoreApplication::processEvents();
         }
     }

@@ -131,6 +131,40 @@ TEST_F(GenericTest, UnsafeFolderIsRefusedAndOurOwnIsRepaired) {
     EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_all);
 }
 
+// A folder of ours that others could write may hold what they put there: once it is closed
+// again, their entries, every link, a second name of one of our files and anything that is
+// not a plain file are gone, and what they lead to is untouched; our own files stay.
+TEST_F(GenericTest, WhatOthersCouldPlantInOurOpenFolderIsRemoved) {
+    ScopedEnv tmpdir("TMPDIR", dir_.string());
+    const bool root = geteuid() == 0;
+    const fs::path victim = dir_ / "prezioso.txt";
+    std::ofstream(victim) << "da non perdere";
+    const fs::path folder = Private();
+    fs::create_directory(folder);
+    chmod(folder.c_str(), 01777);
+    fs::create_symlink(victim, folder / "Almarion.pdf");
+    fs::create_hard_link(victim, folder / "Turno_Guida.htm");
+    mkfifo((folder / "Test.pdf").c_str(), 0666);
+    std::ofstream(folder / "Anteprima.pdf") << "nostro";
+    std::vector<std::string> removed = {"Almarion.pdf", "Turno_Guida.htm", "Test.pdf"};
+    if (root) {
+        std::ofstream(folder / "Stampa.pdf") << "altrui";
+        lchown((folder / "Stampa.pdf").c_str(), 65534, 65534);
+        lchown((folder / "Almarion.pdf").c_str(), 65534, 65534);
+        removed.push_back("Stampa.pdf");
+    }
+
+    EXPECT_EQ(TempFolderPath(), Private() + "/");
+    EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all);
+    for (const std::string& name : removed) {
+        EXPECT_FALSE(fs::exists(fs::symlink_status(folder / name))) << name;
+    }
+    EXPECT_TRUE(fs::exists(folder / "Anteprima.pdf"));
+    std::ifstream in(victim);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "da non perdere");
+    EXPECT_EQ(fs::hard_link_count(victim), 1u);
+}
+
 TEST_F(GenericTest, FolderOwnedBySomeoneElseIsRefused) {
     ScopedEnv tmpdir("TMPDIR", dir_.string());
     ASSERT_EQ(mkdir(Private().c_str(), 0700), 0);

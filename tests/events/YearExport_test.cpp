@@ -202,18 +202,4 @@ TEST(YearExport, StampComesFromSourceDateEpoch) {
     unsetenv("SOURCE_DATE_EPOCH");
 }
 
-TEST(YearExport, WritingReplacesTheFileOnlyWhenComplete) {
-    TempFolder folder("export-write");
-    const fs::path file = folder.path() / "anno.ics";
-    std::string error;
-    EXPECT_TRUE(WriteTextFile(file.string(), "ABC", &error)) << error;
-    EXPECT_EQ(ReadFile(file), "ABC");
-    // Worded as the calendar's own failures are.
-    EXPECT_FALSE(WriteTextFile((folder.path() / "manca" / "anno.ics").string(), "X", &error));
-    EXPECT_EQ(error, "la cartella " + (folder.path() / "manca").string() + " non esiste");
-    EXPECT_FALSE(WriteTextFile(folder.path().string(), "X", &error));
-    EXPECT_EQ(error, "il percorso è una cartella");
-    EXPECT_EQ(ReadFile(file), "ABC");
-}
-
 } // namespace

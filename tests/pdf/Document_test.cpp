@@ -30,8 +30,8 @@ using namespace pdftest;
 namespace {
 
 // The writer's message when access is refused: the cause and the path.
-std::string DeniedText(const std::string& path) {
-    return "Impossibile scrivere il file PDF " + path + ":\r\npermesso negato.";
+std::string DeniedText(const std::string& path, const std::string& cause) {
+    return "Impossibile scrivere il file PDF " + path + ":\r\n" + cause + ".";
 }
 
 // Records what the writer shows while the object lives.
@@ -335,13 +335,19 @@ TEST(AccessDenied, ShowsTheMessageAndReturnsFalse) {
         }
         MessageRecorder messages;
         int step = 20;
-        for (const fs::path& target : {closed / "Almarion.pdf", readOnly}) {
+        // A folder that refuses new files is named; a file that refuses writing is the one
+        // the message names already.
+        const std::pair<fs::path, std::string> targets[] = {
+            {closed / "Almarion.pdf",
+             "non si possono creare file nella cartella " + closed.string() + " (permesso negato)"},
+            {readOnly, "permesso negato"}};
+        for (const auto& [target, cause] : targets) {
             clsPaginor pdf;
             std::string name = target.string();
             if (pdf.InitPDFFile(name)) {
                 return step + 1;
             }
-            if (messages.Texts.size() != 1 || messages.Texts[0] != DeniedText(name) ||
+            if (messages.Texts.size() != 1 || messages.Texts[0] != DeniedText(name, cause) ||
                 messages.Icons[0] != MessageIcon::Error) {
                 return step + 2;
             }

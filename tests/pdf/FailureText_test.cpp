@@ -1,6 +1,7 @@
 // The wording of failures: one table of system causes, and why a file could not be opened.
 
 #include "FailureText.h"
+#include "OutputFile.h"
 
 #include "../TempFolder.h"
 
@@ -45,28 +46,35 @@ TEST(ItalianCause, WordsACaughtFailure) {
               "numero di pagine oltre 32767");
 }
 
-TEST(FileOpenCause, NamesTheFolderThatIsMissingOrNotAFolder) {
+// A file that cannot be written: the words name the folder or link at fault, never the file
+// itself (the caller's message names it once).
+TEST(ItalianCause, WordsAFileThatCannotBeWritten) {
     const testsupport::TempFolder folder("failure-text");
     const std::string root = folder.path().string();
     std::ofstream(folder.path() / "file.txt") << "x";
     std::filesystem::create_directory(folder.path() / "sub");
+    std::filesystem::create_symlink("anello-b", folder.path() / "anello-a");
+    std::filesystem::create_symlink("anello-a", folder.path() / "anello-b");
 
     const struct {
         std::string path;
-        int error;
         std::string cause;
     } cases[] = {
-        {root + "/missing/out.pdf", ENOENT, "la cartella " + root + "/missing non esiste"},
-        {root + "/file.txt/out.pdf", ENOTDIR, root + "/file.txt non è una cartella"},
-        {root + "/sub", EISDIR, "il percorso è una cartella"},
-        {root + "/out.pdf", ENOSPC, "disco pieno"},
-        {root + "/out.pdf", EACCES, "permesso negato"},
+        {root + "/missing/out.pdf", "la cartella " + root + "/missing non esiste"},
+        {root + "/file.txt/out.pdf", root + "/file.txt non è una cartella"},
+        {root + "/sub", "il percorso è una cartella"},
+        {root + "/sub/", "il percorso è una cartella"},
+        {root + "/anello-a", "troppi collegamenti simbolici"},
+        {root + "/" + std::string(300, 'n') + ".pdf", "nome troppo lungo"},
+        {"/dev/full", "disco pieno"},
+        // A file system that refuses new files, whoever asks.
+        {"/sys/almarion-prova.pdf",
+         "non si possono creare file nella cartella /sys (permesso negato)"},
     };
     for (const auto& c : cases) {
-        const std::string cause =
-            FileOpenCause(c.path, std::error_code(c.error, std::generic_category()));
+        std::string cause;
+        EXPECT_FALSE(WriteWholeFile(c.path, "X", &cause)) << c.path;
         EXPECT_EQ(cause, c.cause) << c.path;
-        EXPECT_EQ(cause.find(c.path + ":"), std::string::npos) << "the path is the caller's";
     }
 }
 

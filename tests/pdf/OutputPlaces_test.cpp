@@ -18,7 +18,9 @@
 #include <functional>
 #include <iostream>
 #include <random>
+#include <sched.h>
 #include <string>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -142,37 +144,121 @@ TEST(OutputPlaces, StreamsAreWrittenIntoAndFilesReplacedWhole) {
     }
 }
 
-// In a sticky folder that everyone may write, as the kernel's protected_symlinks rule: a link
-// of another user is refused with a message naming it; the user's own link is followed.
-TEST(OutputPlaces, LinksPlantedInASharedFolderAreRefused) {
+constexpr uid_t kOtherUser = 65534; // "nobody"
+
+// A link of another user anywhere on the path is refused, in a shared sticky folder as in a
+// folder of the user's own that was once left open; the victim it leads to stays as it was.
+// The user's own links, and root's, are followed.
+TEST(OutputPlaces, LinksOfAnotherUserAreNeverFollowed) {
     if (::geteuid() != 0) {
         GTEST_SKIP() << "giving a link to another user needs root";
     }
-    const fs::path shared = TestFolder() / "condivisa";
-    const fs::path victim = TestFolder() / "prezioso.txt";
-    fs::create_directories(shared);
-    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
-    WriteFile(victim, "da non perdere");
+    struct LinkCase {
+        const char* name;
+        mode_t folderMode;
+        const char* linkName; // made in the folder, leading to the victim's folder or file
+        bool toFolder;
+        const char* written; // the path written, below the folder
+        uid_t linkOwner;
+        bool followed;
+    };
+    const LinkCase cases[] = {
+        {"another's link, last", 01777, "cal.pdf", false, "cal.pdf", kOtherUser, false},
+        {"another's link, on the way", 01777, "d", true, "d/prezioso.txt", kOtherUser, false},
+        {"another's link in the user's own folder", 0700, "cal.pdf", false, "cal.pdf", kOtherUser,
+         false},
+        {"another's link on the way, own folder", 0755, "d", true, "d/prezioso.txt", kOtherUser,
+         false},
+        {"the user's own link, last", 01777, "cal.pdf", false, "cal.pdf", 0, true},
+        {"the user's own link, on the way", 01777, "d", true, "d/prezioso.txt", 0, true},
+    };
+    for (const LinkCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path base = TestFolder() / std::to_string(&c - cases);
+        const fs::path folder = base / "cartella";
+        const fs::path victims = base / "vittima";
+        const fs::path victim = victims / "prezioso.txt";
+        fs::create_directories(folder);
+        fs::create_directories(victims);
+        WriteFile(victim, "da non perdere");
+        const fs::path link = folder / c.linkName;
+        fs::create_symlink(c.toFolder ? victims : victim, link);
+        ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, c.linkOwner), 0);
+        ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
 
-    const fs::path planted = shared / "cal.pdf";
-    fs::create_symlink(victim, planted);
-    ASSERT_EQ(::lchown(planted.c_str(), 65534, 65534), 0);
-    std::vector<std::string> texts;
-    const MessageHook old =
-        SetMessageHook([&texts](const std::string& text, MessageIcon) { texts.push_back(text); });
-    EXPECT_FALSE(WriteDocument(planted.string()));
-    SetMessageHook(old);
-    EXPECT_EQ(ReadFile(victim), "da non perdere");
-    EXPECT_TRUE(fs::is_symlink(planted));
-    ASSERT_EQ(texts.size(), 1u);
-    EXPECT_NE(texts[0].find(planted.string()), std::string::npos) << texts[0];
-    EXPECT_NE(texts[0].find("collegamento simbolico di un altro utente"), std::string::npos);
+        const std::string written = (folder / c.written).string();
+        std::vector<std::string> texts;
+        const MessageHook old = SetMessageHook(
+            [&texts](const std::string& text, MessageIcon) { texts.push_back(text); });
+        const bool wrote = WriteDocument(written);
+        SetMessageHook(old);
+        EXPECT_TRUE(fs::is_symlink(link));
+        if (c.followed) {
+            EXPECT_TRUE(wrote);
+            EXPECT_TRUE(IsCompletePdf(ReadFile(victim)));
+            EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{c.linkName});
+            continue;
+        }
+        EXPECT_FALSE(wrote);
+        EXPECT_EQ(ReadFile(victim), "da non perdere");
+        ASSERT_EQ(texts.size(), 1u);
+        const std::string expected = std::string(c.toFolder ? link.string() + " è" : "è") +
+                                     " un collegamento simbolico di un altro utente e, per "
+                                     "sicurezza, non viene seguito.";
+        EXPECT_EQ(texts[0], "Impossibile scrivere il file PDF " + written + ":\r\n" + expected);
+    }
+}
 
-    // The user's own link there, and one of the folder's owner, are followed.
-    ASSERT_EQ(::lchown(planted.c_str(), 0, 0), 0);
-    EXPECT_TRUE(WriteDocument(planted.string()));
-    EXPECT_TRUE(IsCompletePdf(ReadFile(victim)));
-    EXPECT_EQ(FolderEntries(shared), std::vector<std::string>{"cal.pdf"});
+// The new file keeps what the replaced one had: permission bits always, owner and group when
+// the process may give them (root may).
+TEST(OutputPlaces, ReplacedFilesKeepOwnerGroupAndMode) {
+    const fs::path file = TestFolder() / "proprio.pdf";
+    WriteFile(file, "vecchio");
+    ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(file.c_str(), kOtherUser, kOtherUser), 0);
+    }
+    ASSERT_TRUE(WriteDocument(file.string()));
+    struct stat info {};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(info.st_uid, root ? kOtherUser : ::geteuid());
+    EXPECT_EQ(info.st_gid, root ? kOtherUser : ::getegid());
+    EXPECT_TRUE(IsCompletePdf(ReadFile(file)));
+}
+
+// Only names of exactly the work files' form whose writer has ended are removed: a file of the
+// person that merely begins the same way stays, whatever its number.
+TEST(OutputPlaces, OrphanCleanUpTouchesOnlyWorkNames) {
+    const pid_t ended = ::fork();
+    ASSERT_GE(ended, 0);
+    if (ended == 0) {
+        ::_exit(0);
+    }
+    ::waitpid(ended, nullptr, 0);
+    const std::string dead = std::to_string(ended);
+    const struct {
+        std::string name;
+        bool removed;
+    } cases[] = {
+        {".almarion-" + dead + "-0a1b2c3d4e5f", true},
+        {".almarion-2027-bozza.pdf", false},
+        {".almarion-2147483648-0a1b2c3d4e5f", false}, // beyond every process id
+        {".almarion-0" + dead + "-0a1b2c3d4e5f", false},
+        {".almarion-" + dead + "-0A1B2C3D4E5F", false},
+        {".almarion-" + dead + "-0a1b2c3d4e5", false},
+        {".almarion-" + dead + "-0a1b2c3d4e5f.pdf", false},
+        {".almarion--0a1b2c3d4e5f", false},
+    };
+    const fs::path folder = TestFolder();
+    for (const auto& c : cases) {
+        WriteFile(folder / c.name, "della persona");
+    }
+    ASSERT_TRUE(WriteDocument((folder / "cal.pdf").string()));
+    for (const auto& c : cases) {
+        EXPECT_EQ(fs::exists(folder / c.name), !c.removed) << c.name;
+    }
 }
 
 // A writer killed at random moments of a replacement leaves the old or the new complete
@@ -227,7 +313,7 @@ TEST(OutputPlaces, PoliteSignalsRemoveNamedWorkFiles) {
                 if (ignored) {
                     std::signal(signal, SIG_IGN);
                 }
-                RegisterPendingFile(work.string());
+                RegisterPendingFile(AT_FDCWD, work.string());
                 ::raise(signal);
                 ::_exit(7);
             }
@@ -242,6 +328,52 @@ TEST(OutputPlaces, PoliteSignalsRemoveNamedWorkFiles) {
             }
             fs::remove(work);
         }
+    }
+}
+
+// Without /proc (so without unnamed files) the work file has a name; a polite signal at any
+// moment, the instant of its creation included, leaves the old file or the new one and
+// nothing beside it.
+TEST(OutputPlaces, PoliteSignalsLeaveNoNamedWorkFileAtAnyMoment) {
+    const fs::path folder = TestFolder();
+    const std::string target = (folder / "Almarion.pdf").string();
+    ASSERT_TRUE(WriteDocument(target));
+    std::minstd_rand random(4242);
+    for (int round = 0; round < 300; ++round) {
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(ready[0]);
+            const bool hidden = ::unshare(CLONE_NEWNS) == 0 &&
+                                ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                                ::mount("none", "/proc", "tmpfs", 0, nullptr) == 0;
+            const char answer = hidden ? 'y' : 'n';
+            (void)!::write(ready[1], &answer, 1);
+            if (!hidden) {
+                ::_exit(0);
+            }
+            for (;;) {
+                WriteDocument(target, 3);
+            }
+        }
+        ::close(ready[1]);
+        char answer = 'n';
+        (void)!::read(ready[0], &answer, 1);
+        ::close(ready[0]);
+        if (answer != 'y') {
+            ::waitpid(child, nullptr, 0);
+            GTEST_SKIP() << "no mount namespace to hide /proc in";
+        }
+        ::usleep(static_cast<useconds_t>(random() % 4000));
+        ::kill(child, SIGTERM);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+        ASSERT_TRUE(IsCompletePdf(ReadFile(target))) << "round " << round;
+        ASSERT_EQ(FolderEntries(folder), std::vector<std::string>{"Almarion.pdf"})
+            << "round " << round;
     }
 }
 
