@@ -4,6 +4,15 @@
 
 #include <date/tz.h>
 
+// ptz.h, as shipped with date 3.0.1, names hh_mm_ss unqualified under both `using namespace
+// date` and `using namespace std::chrono`, which is ambiguous in C++20; a name of its own
+// namespace is found first. The header also defines a function that is not inline: include
+// it in this one file only.
+namespace Posix {
+using date::hh_mm_ss;
+}
+#include <date/ptz.h>
+
 #include <algorithm>
 #include <exception>
 #include <map>
@@ -11,25 +20,60 @@
 
 namespace {
 
-// Whether each zone's file was found well formed; the library reads a zone's file once, at
-// the first question about it, so one look per zone and run is enough. Asked from several
-// threads (events files are read in halves side by side).
-bool ZoneFileIsSound(const date::time_zone& zone) {
+namespace chr = std::chrono;
+
+// What this file knows of a zone beside the library's table.
+struct ZoneRules {
+    bool sound = false; // its file was found well formed
+    // The rule of the file's footer for the instants after the table's last transition, when
+    // it switches between two offsets. Nothing otherwise, and the table's last span then
+    // holds for ever, as the library says:
+    // - a footer of one offset ("MSK-3") agrees with the table's last span, as RFC 8536 3.3
+    //   requires (and ptz leaves the saving of its span unset);
+    // - the file has no footer (version 1) or an empty one;
+    // - ptz refuses the footer (in tzdata 2025b the Greenland zones' "M3.5.0/-1", a negative
+    //   time of day): an answer from 2038 on that misses their summer time.
+    std::optional<Posix::time_zone> future;
+};
+
+ZoneRules ReadZoneRules(const std::string& name) {
+    ZoneRules rules;
+    const std::optional<ZoneFileFacts> facts = ReadZoneFile(ZoneFolder() + "/" + name);
+    rules.sound = facts.has_value();
+    if (facts && facts->futureRule.find(',') != std::string::npos) {
+        try {
+            rules.future.emplace(facts->futureRule);
+        } catch (const std::exception&) {
+        }
+    }
+    return rules;
+}
+
+// Each zone's file is read once per run, as the library reads it once, at the first question
+// about the zone. Asked from several threads (events files are read in halves side by side);
+// an entry is never changed once made and a map's insertions leave the others in place, so
+// the reference outlives the lock.
+const ZoneRules& RulesOf(const date::time_zone& zone) {
     static std::mutex guard;
-    static std::map<std::string, bool> checked;
+    static std::map<std::string, ZoneRules> known;
     const std::lock_guard lock(guard);
     const std::string name(zone.name());
-    auto found = checked.find(name);
-    if (found == checked.end()) {
-        found = checked.emplace(name, IsWellFormedZoneFile(ZoneFolder() + "/" + name)).first;
+    auto found = known.find(name);
+    if (found == known.end()) {
+        found = known.emplace(name, ReadZoneRules(name)).first;
     }
     return found->second;
 }
 
-const date::time_zone* FindZone(const std::string& zone, std::string* error) {
+const date::time_zone* FindZone(const std::string& zone, std::string* error,
+                                const ZoneRules** rules = nullptr) {
     try {
         const date::time_zone* found = date::locate_zone(zone);
-        if (ZoneFileIsSound(*found)) {
+        const ZoneRules& known = RulesOf(*found);
+        if (known.sound) {
+            if (rules) {
+                *rules = &known;
+            }
             return found;
         }
     } catch (const std::exception&) {
@@ -40,57 +84,46 @@ const date::time_zone* FindZone(const std::string& zone, std::string* error) {
     return nullptr;
 }
 
-// The system's zone files list transitions up to 2037 and give the rule for later years in
-// a form the library does not read. A later instant is therefore looked up at the same
-// moment of a year from 2010 to 2037 that begins on the same weekday and has the same
-// length: summer-time rules follow the calendar (last Sunday of March ...), so its offset
-// is the one the zone's current rule gives.
-constexpr int kLastListedYear = 2037;
+// Whether `span`, told by the library, is the last of the zone's table: the library ends it
+// at the end of its calendar (32767-12-31), where no transition of a zone file lies. Only
+// then is the instant after the table's last transition, where the file's footer rules.
+bool IsLastSpanOfTable(const date::sys_info& span) {
+    return span.end >= date::sys_days{date::year::max() / date::January / 1};
+}
 
-std::chrono::sys_seconds WithinListedYears(std::chrono::sys_seconds instant) {
-    namespace chr = std::chrono;
-    const chr::sys_days day = chr::floor<chr::days>(instant);
-    const chr::year year = chr::year_month_day{day}.year();
-    if (static_cast<int>(year) <= kLastListedYear) {
-        return instant;
+// The footer rule's span around `instant`, which lies in the table's last span `last`: it
+// begins no earlier than that span, where the table has the answer. Nothing when the rule
+// gives a span without the instant (a damaged footer ptz read anyway).
+std::optional<LocalTimeInfo> FromFooter(const Posix::time_zone& rule, const date::sys_info& last,
+                                        chr::sys_seconds instant) {
+    const date::sys_info span = rule.get_info(instant);
+    const LocalTimeInfo local{span.offset, span.save != chr::minutes{0},
+                              std::max(span.begin, last.begin), span.end};
+    if (local.from <= instant && instant < local.until) {
+        return local;
     }
-    const chr::sys_days newYear{year / chr::January / 1};
-    const chr::weekday weekday{newYear};
-    for (int candidate = kLastListedYear; candidate >= 2010; --candidate) {
-        const chr::year other{candidate};
-        const chr::sys_days otherNewYear{other / chr::January / 1};
-        if (other.is_leap() == year.is_leap() && chr::weekday{otherNewYear} == weekday) {
-            return instant - (newYear - otherNewYear);
-        }
-    }
-    return instant; // not reached: every layout occurs within 28 years
+    return std::nullopt;
 }
 
 } // namespace
 
 std::optional<LocalTimeInfo> LocalTimeAt(const std::string& zone, std::chrono::sys_seconds instant,
                                          std::string* error) {
-    const date::time_zone* found = FindZone(zone, error);
+    const ZoneRules* rules = nullptr;
+    const date::time_zone* found = FindZone(zone, error, &rules);
     if (!found) {
         return std::nullopt;
     }
     try {
-        const std::chrono::sys_seconds asked = WithinListedYears(instant);
-        const date::sys_info info = found->get_info(asked);
-        LocalTimeInfo local{info.offset, info.save != std::chrono::minutes{0}, info.begin,
-                            info.end};
-        if (asked != instant) {
-            // Told of the stand-in year: its span, moved back, holds within the asked year.
-            namespace chr = std::chrono;
-            const chr::year year = chr::year_month_day{chr::floor<chr::days>(instant)}.year();
-            const chr::sys_seconds yearStart{chr::sys_days{year / chr::January / 1}};
-            const chr::sys_seconds yearEnd{
-                chr::sys_days{(year + chr::years{1}) / chr::January / 1}};
-            local.from = std::max(info.begin + (instant - asked), yearStart);
-            local.until = std::min(info.end + (instant - asked), yearEnd);
+        const date::sys_info info = found->get_info(instant);
+        if (rules->future && IsLastSpanOfTable(info)) {
+            if (auto local = FromFooter(*rules->future, info, instant)) {
+                return local;
+            }
         }
-        return local;
-    } catch (const std::exception& failure) {
+        // The library tells the file's daylight-saving flag as a saving of one minute.
+        return LocalTimeInfo{info.offset, info.save != chr::minutes{0}, info.begin, info.end};
+    } catch (const std::exception&) {
         if (error) {
             *error = "ora locale non disponibile per il fuso orario " + zone;
         }

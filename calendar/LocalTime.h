@@ -12,7 +12,9 @@ inline constexpr char kItalianTimeZone[] = "Europe/Rome";
 
 struct LocalTimeInfo {
     std::chrono::seconds offset{0}; // local time minus universal time
-    bool summerTime = false;        // a daylight-saving offset is in force
+    // The zone file's daylight-saving flag (the C library's tm_isdst). Where tzdata writes a
+    // negative saving, it marks the hour less: Dublin's winter, Morocco's Ramadan.
+    bool summerTime = false;
     // The instants, around the one asked about, for which the same holds: [from, until).
     std::chrono::sys_seconds from;
     std::chrono::sys_seconds until;

@@ -1,11 +1,14 @@
 #include "ZoneFileCheck.h"
 
-#include <array>
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -61,6 +64,49 @@ bool CheckBlock(const std::vector<unsigned char>& file, std::size_t at, const Co
     return true;
 }
 
+// The file's bytes, at most kMaxZoneFile of them, when it is a regular file. O_NONBLOCK: a
+// FIFO or a device put in the zone folder neither holds the open nor the read.
+std::optional<std::vector<unsigned char>> ReadBounded(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    std::vector<unsigned char> file;
+    struct stat info {};
+    bool complete = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+                    static_cast<std::uint64_t>(info.st_size) <= kMaxZoneFile;
+    while (complete) {
+        unsigned char chunk[4096];
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            complete = got == 0;
+            break;
+        }
+        file.insert(file.end(), chunk, chunk + got);
+        complete = file.size() <= kMaxZoneFile; // grown since fstat
+    }
+    ::close(fd);
+    return complete ? std::optional(std::move(file)) : std::nullopt;
+}
+
+// The footer starting at `at`: "\n", the rule, "\n", and nothing after it. A rule with any
+// other byte than printable ASCII is not taken.
+std::string FooterAt(const std::vector<unsigned char>& file, std::size_t at) {
+    if (at >= file.size() || file[at] != '\n' || file.back() != '\n') {
+        return {};
+    }
+    const auto first = file.begin() + static_cast<std::ptrdiff_t>(at) + 1;
+    const auto last = file.end() - 1;
+    if (first > last ||
+        !std::all_of(first, last, [](unsigned char c) { return c >= 0x20 && c <= 0x7e; })) {
+        return {};
+    }
+    return std::string(first, last);
+}
+
 } // namespace
 
 std::string ZoneFolder() {
@@ -78,29 +124,28 @@ std::string ZoneFolder() {
     return "/usr/share/zoneinfo";
 }
 
-bool IsWellFormedZoneFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return false;
-    }
-    std::vector<unsigned char> file;
-    std::array<char, 4096> chunk{};
-    while (in.read(chunk.data(), chunk.size()) || in.gcount() > 0) {
-        file.insert(file.end(), chunk.begin(), chunk.begin() + in.gcount());
-        if (file.size() > kMaxZoneFile) {
-            return false;
-        }
+std::optional<ZoneFileFacts> ReadZoneFile(const std::string& path) {
+    const std::optional<std::vector<unsigned char>> file = ReadBounded(path);
+    if (!file) {
+        return std::nullopt;
     }
     Counts counts{};
     char version = 0;
     std::size_t end = 0;
-    if (!ReadHeader(file, 0, counts, version) || !CheckBlock(file, 0, counts, 4, end)) {
-        return false;
+    if (!ReadHeader(*file, 0, counts, version) || !CheckBlock(*file, 0, counts, 4, end)) {
+        return std::nullopt;
     }
     if (version == '\0') {
-        return true;
+        return ZoneFileFacts{};
     }
     // Version 2 and later: a second header and block with 64-bit times, which the library
-    // reads instead of the first.
-    return ReadHeader(file, end, counts, version) && CheckBlock(file, end, counts, 8, end);
+    // reads instead of the first, then the footer.
+    if (!ReadHeader(*file, end, counts, version) || !CheckBlock(*file, end, counts, 8, end)) {
+        return std::nullopt;
+    }
+    return ZoneFileFacts{FooterAt(*file, end)};
+}
+
+bool IsWellFormedZoneFile(const std::string& path) {
+    return ReadZoneFile(path).has_value();
 }

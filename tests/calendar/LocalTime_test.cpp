@@ -72,6 +72,21 @@ TEST(LocalTime, TheSpanToldHoldsTheSameOffset) {
     EXPECT_EQ(LocalTimeAt(kItalianTimeZone, Utc(2100, 7, 1, 0))->until, Utc(2100, 10, 31, 1));
 }
 
+// Greenland's rule switches at a negative time of day ("M3.5.0/-1"), which ptz does not read:
+// past its table, which ends on 25 October 2037, the table's last span holds (standard time),
+// and earlier instants keep the table's answers.
+TEST(LocalTime, AnUnreadRuleLeavesTheTablesLastSpan) {
+    const auto after = LocalTimeAt("America/Nuuk", Utc(2040, 7, 1, 12));
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->offset, chr::hours{-2});
+    EXPECT_FALSE(after->summerTime);
+    EXPECT_EQ(after->from, Utc(2037, 10, 25, 1));
+    const auto before = LocalTimeAt("America/Nuuk", Utc(2037, 7, 1, 12));
+    ASSERT_TRUE(before);
+    EXPECT_EQ(before->offset, chr::hours{-1});
+    EXPECT_TRUE(before->summerTime);
+}
+
 TEST(LocalTime, UnknownZoneIsRefusedWithAReason) {
     for (const char* zone : {"Europa/Roma", "", "../../etc/passwd"}) {
         std::string error;
