@@ -1,9 +1,9 @@
 #include "TextHelpers.h"
 
+#include "InputFile.h"
+
 #include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
+#include <utility>
 
 namespace processt_detail {
 
@@ -27,23 +27,11 @@ std::string Upper(std::string text) {
 }
 
 std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t limit) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    InputFile file = ReadInputFile(path, limit);
+    if (!file) {
         return std::nullopt;
     }
-    std::string content;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0 || content.size() + static_cast<std::size_t>(got) > limit) {
-            close(fd);
-            return got == 0 ? std::optional<std::string>(std::move(content)) : std::nullopt;
-        }
-        content.append(buffer, static_cast<std::size_t>(got));
-    }
+    return std::move(file.bytes);
 }
 
 } // namespace processt_detail

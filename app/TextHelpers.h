@@ -12,7 +12,8 @@ std::vector<std::string> Split(const std::string& text, char separator);
 
 std::string Upper(std::string text);
 
-// Reads at most `limit` bytes of a file; nothing when it cannot be read or is larger.
+// A regular file of at most `limit` bytes, read with ReadInputFile (never waiting on a pipe
+// or a device); nothing when it cannot be read, is larger or is not a regular file.
 std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t limit);
 
 } // namespace processt_detail

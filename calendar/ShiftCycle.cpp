@@ -1,11 +1,10 @@
 #include "ShiftCycle.h"
 
+#include "InputFile.h"
 #include "TextTrim.h"
 #include "Windows1252.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 
@@ -160,42 +159,17 @@ ShiftCycle ParseShiftCycle(std::string_view content) {
 
 ShiftCycle LoadShiftCycle(const std::string& file) {
     try {
-        namespace fs = std::filesystem;
-        std::error_code error;
-        // A folder, a pipe or a device named like the file is refused before it is opened,
-        // so that reading never blocks.
         if (file.empty() || file.find('\0') != std::string::npos) {
             return Rejected("nessun file dei turni");
         }
-        const fs::file_status status = fs::status(file, error);
-        if (!fs::exists(status)) {
-            return Rejected("il file non esiste");
+        const InputFile input = ReadInputFile(file, kMaxShiftFileBytes);
+        if (!input) {
+            return Rejected(InputFailureCause(
+                input, "il file supera " + std::to_string(kMaxShiftFileBytes) + " byte"));
         }
-        if (!fs::is_regular_file(status)) {
-            return Rejected("non è un file normale");
-        }
-        const auto size = fs::file_size(file, error);
-        if (error) {
-            return Rejected("il file non si può leggere");
-        }
-        if (size > kMaxShiftFileBytes) {
-            return Rejected("il file supera " + std::to_string(kMaxShiftFileBytes) + " byte");
-        }
-        std::ifstream in(file, std::ios::binary);
-        if (!in) {
-            return Rejected("il file non si può leggere");
-        }
-        // Read at most one byte past the limit: the file may have grown since its size was
-        // taken.
-        std::string content(kMaxShiftFileBytes + 1, '\0');
-        in.read(content.data(), static_cast<std::streamsize>(content.size()));
-        if (in.bad()) {
-            return Rejected("errore di lettura");
-        }
-        content.resize(static_cast<std::size_t>(in.gcount()));
-        return ParseShiftCycle(content);
-    } catch (...) {
-        return Rejected("il file non si può leggere");
+        return ParseShiftCycle(input.bytes);
+    } catch (...) { // out of memory: no cycle rather than an escaping failure
+        return Rejected("memoria insufficiente per leggere il file");
     }
 }
 

@@ -35,8 +35,9 @@ struct ShiftCycle {
 // entries and the reason in Problem. Never throws.
 ShiftCycle ParseShiftCycle(std::string_view content);
 
-// Reads and parses `file`; a missing, unreadable, oversized or non-regular file (a folder,
-// a pipe) gives no cycle, with the reason in Problem. Never throws.
+// Reads (with ReadInputFile, never waiting on a pipe or a device) and parses `file`; a
+// missing, unreadable, oversized or non-regular file (a folder, a pipe, a device) gives no
+// cycle, with the reason in Problem. Never throws.
 ShiftCycle LoadShiftCycle(const std::string& file);
 
 // The rule of the cycle, shared by the calendar's day rows and the year's export. A position

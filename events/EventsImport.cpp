@@ -2,6 +2,7 @@
 
 #include "FailureText.h"
 #include "IcalOwned.h"
+#include "InputFile.h"
 #include "LocalTime.h"
 #include "MessageHook.h"
 #include "TextTrim.h"
@@ -10,15 +11,12 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
-#include <filesystem>
-#include <fstream>
 #include <future>
 #include <iterator>
 #include <map>
 #include <optional>
 
 namespace chr = std::chrono;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -644,43 +642,13 @@ EventsReadResult ParseEventsText(std::string_view text, int year, const std::str
 
 EventsReadResult ReadEventsFile(const std::string& path, int year, const std::string& zone) {
     try {
-        std::error_code ec;
-        const fs::file_status status = fs::status(path, ec);
-        if (status.type() == fs::file_type::not_found) {
-            return Refused("il file non esiste");
+        const InputFile input = ReadInputFile(path, kMaxEventsFileBytes);
+        if (!input) {
+            return Refused(InputFailureCause(
+                input, "il file è troppo grande (più di " +
+                           std::to_string(kMaxEventsFileBytes / (1024 * 1024)) + " MB)"));
         }
-        if (ec) {
-            return Refused("il file non è accessibile (" + ItalianCause(ec) + ")");
-        }
-        if (fs::is_directory(status)) {
-            return Refused("il percorso è una cartella");
-        }
-        if (!fs::is_regular_file(status)) {
-            return Refused("non è un file normale");
-        }
-        const std::uintmax_t size = fs::file_size(path, ec);
-        if (ec || size > kMaxEventsFileBytes) {
-            return Refused("il file è troppo grande (più di " +
-                           std::to_string(kMaxEventsFileBytes / (1024 * 1024)) + " MB)");
-        }
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
-            return Refused("il file non si può leggere (accesso negato?)");
-        }
-        std::string content;
-        content.reserve(static_cast<std::size_t>(size));
-        // A file that grows while it is read is refused at the limit.
-        char buffer[65536];
-        while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-            content.append(buffer, static_cast<std::size_t>(in.gcount()));
-            if (content.size() > kMaxEventsFileBytes) {
-                return Refused("il file è troppo grande");
-            }
-        }
-        if (in.bad()) {
-            return Refused("errore di lettura");
-        }
-        return ParseEventsText(content, year, zone);
+        return ParseEventsText(input.bytes, year, zone);
     } catch (const std::exception&) {
         return Refused("il file non si può leggere");
     }

@@ -36,8 +36,9 @@ EventsReadResult ParseEventsText(std::string_view text, int year, const std::str
 EventsReadResult ParseEventsTextCutFrom(std::string_view text, int year, const std::string& zone,
                                         std::size_t cutFrom);
 
-// The same for the file `path`: a missing, unreadable, oversized or non-regular file (a
-// folder, a pipe) gives no events and the reason. Never throws.
+// The same for the file `path`, read with ReadInputFile (never waiting on a pipe or a
+// device): a missing, unreadable, oversized or non-regular file (a folder, a pipe, a device)
+// gives no events and the reason. Never throws.
 EventsReadResult ReadEventsFile(const std::string& path, int year, const std::string& zone);
 
 // The events of every file in `paths` for `year`; each file's problem is told to the person

@@ -397,6 +397,31 @@ TEST_F(ShiftFileTest, UnusableFilesGiveNoCycle) {
     ExpectNoCycle(LoadShiftCycle((dir_ / "Pipe.txt").string()), "a pipe");
 }
 
+// The reason names the true cause: a link loop is no missing file, a folder no pipe.
+TEST_F(ShiftFileTest, UnusableFilesSayWhy) {
+    ASSERT_EQ(mkfifo((dir_ / "Pipe.txt").c_str(), 0600), 0);
+    fs::create_directory(dir_ / "Cartella.txt");
+    fs::create_symlink(dir_ / "Anello2.txt", dir_ / "Anello1.txt");
+    fs::create_symlink(dir_ / "Anello1.txt", dir_ / "Anello2.txt");
+    fs::create_symlink("/dev/zero", dir_ / "Zero.txt");
+    const struct {
+        std::string file;
+        std::string reason;
+    } cases[] = {
+        {(dir_ / "missing.txt").string(), "il file non esiste"},
+        {(dir_ / "Pipe.txt").string(), "non è un file normale"},
+        {(dir_ / "Zero.txt").string(), "non è un file normale"},
+        {(dir_ / "Cartella.txt").string(), "il percorso è una cartella"},
+        {(dir_ / "Anello1.txt").string(), "troppi collegamenti simbolici"},
+        {Write("1;A;B;" + std::string(kMaxShiftFileBytes, ' ')), "il file supera 1048576 byte"},
+    };
+    for (const auto& c : cases) {
+        const ShiftCycle cycle = LoadShiftCycle(c.file);
+        ExpectNoCycle(cycle, c.file);
+        EXPECT_EQ(cycle.Problem, c.reason) << c.file;
+    }
+}
+
 TEST_F(ShiftFileTest, UnreadableFileGivesNoCycle) {
     const std::string file = Write("1;A;B;");
     fs::permissions(file, fs::perms::none);

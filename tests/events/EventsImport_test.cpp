@@ -310,25 +310,31 @@ protected:
     TempFolder folder_;
 };
 
-TEST_F(EventsFiles, FoldersPipesMissingAndHugeFilesAreRefused) {
+TEST_F(EventsFiles, FoldersPipesDevicesLinkLoopsMissingAndHugeFilesAreRefusedWithTheirCause) {
     const fs::path fifo = folder_.path() / "pipe.ics";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const fs::path huge = folder_.path() / "huge.ics";
     WriteFile(huge, "");
     fs::resize_file(huge, kMaxEventsFileBytes + 1);
+    const fs::path loop = folder_.path() / "loop.ics";
+    fs::create_symlink(loop, loop);
+    const fs::path zero = folder_.path() / "zero.ics";
+    fs::create_symlink("/dev/zero", zero);
     const struct {
         fs::path path;
         const char* reason;
     } cases[] = {
-        {folder_.path(), "cartella"},
+        {folder_.path(), "il percorso è una cartella"},
         {fifo, "non è un file normale"},
-        {folder_.path() / "missing.ics", "non esiste"},
-        {huge, "troppo grande"},
+        {zero, "non è un file normale"},
+        {loop, "troppi collegamenti simbolici"},
+        {folder_.path() / "missing.ics", "il file non esiste"},
+        {huge, "il file è troppo grande (più di 32 MB)"},
     };
     for (const auto& c : cases) {
         const EventsReadResult read = ReadEventsFile(c.path.string(), 2026, "Europe/Rome");
         EXPECT_FALSE(read.used) << c.path;
-        EXPECT_NE(read.problem.find(c.reason), std::string::npos) << read.problem;
+        EXPECT_EQ(read.problem, c.reason) << c.path;
     }
 }
 

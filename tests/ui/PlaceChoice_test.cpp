@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 using namespace uitest;
@@ -118,20 +120,52 @@ TEST_F(PlaceChoiceTest, UnusableSettingsFileGivesAMessageAndTheFixedTable) {
     }
 }
 
-// A settings file that cannot be read (here a folder in its place, which stops root as
-// well): a message box names it, and choosing a place tells that it is not remembered.
+// A settings file that cannot be read: a folder in its place (which stops root as well), a
+// FIFO without a writer, a link to /dev/zero, a file over 1 MiB. The window starts at once, a
+// message box names the file and why, choosing a place tells that it is not remembered, and
+// the path is left as it was: never opened again, never written.
 TEST_F(PlaceChoiceTest, UnreadableSettingsFileGivesAMessageAndTheFixedTable) {
-    fs::create_directories(SettingsFile());
-    const auto window = Load();
-    EXPECT_EQ(PlaceList(*window)->currentIndex(), 0);
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_NE(messages[0].text.find("almarion.conf"), std::string::npos);
-    messages.clear();
-    Choose(PlaceList(*window), QStringLiteral("Palermo"));
-    ASSERT_TRUE(window->ChosenPlace());
-    EXPECT_EQ(window->ChosenPlace()->name, "Palermo"); // used now, though not remembered
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_NE(messages[0].text.find("almarion.conf"), std::string::npos);
+    const std::string large = "[sole]\nluogo=Milano\n" + std::string(1 << 20, ';');
+    const struct {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+        const char* cause;
+    } cases[] = {
+        {"folder", [](const fs::path& file) { fs::create_directories(file); },
+         "il percorso è una cartella"},
+        {"FIFO", [](const fs::path& file) { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); },
+         "non è un file normale"},
+        {"link to /dev/zero", [](const fs::path& file) { fs::create_symlink("/dev/zero", file); },
+         "non è un file normale"},
+        {"over 1 MiB", [&](const fs::path&) { WriteSettings(large); }, "file troppo grande"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(SettingsFile());
+        fs::create_directories(SettingsFile().parent_path());
+        c.make(SettingsFile());
+        const fs::file_status before = fs::symlink_status(SettingsFile());
+        messages.clear();
+        const auto window = Load();
+        EXPECT_EQ(PlaceList(*window)->currentIndex(), 0);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text, "Il file delle impostazioni " + SettingsFile().string() +
+                                        " non è leggibile (" + c.cause +
+                                        "): si usano le scelte predefinite.");
+        messages.clear();
+        Choose(PlaceList(*window), QStringLiteral("Palermo"));
+        ASSERT_TRUE(window->ChosenPlace());
+        EXPECT_EQ(window->ChosenPlace()->name, "Palermo"); // used now, though not remembered
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_NE(messages[0].text.find("almarion.conf"), std::string::npos);
+        EXPECT_NE(messages[0].text.find("non sarà ricordata"), std::string::npos);
+        EXPECT_EQ(fs::symlink_status(SettingsFile()).type(), before.type());
+        if (fs::is_regular_file(before)) {
+            EXPECT_EQ(ReadFile(SettingsFile()), large);
+        }
+        const fs::directory_iterator folder(SettingsFile().parent_path());
+        EXPECT_EQ(std::distance(fs::begin(folder), fs::end(folder)), 1) << "nothing written";
+    }
 }
 
 } // namespace
