@@ -70,12 +70,18 @@ std::string OutputFileCause(const OutputFileError& failure) {
         break;
     case Step::CreateInFolder:
     case Step::Replace:
+    {
+        const std::string folder = concerned.empty() ? std::string(".") : concerned;
         if (IsAccessDenied(failure.code())) {
-            return "non si possono creare file nella cartella " +
-                   (concerned.empty() ? std::string(".") : concerned) + " (" + ItalianCause(error) +
-                   ")";
+            return "non si possono creare file nella cartella " + folder + " (" +
+                   ItalianCause(error) + ")";
+        }
+        if (error == ENOENT || error == EOPNOTSUPP || error == EINVAL) {
+            // A folder of the system's own (/proc, /sys) that takes no files of ours.
+            return "non si possono creare file nella cartella " + folder;
         }
         break;
+    }
     case Step::Write:
         break;
     }

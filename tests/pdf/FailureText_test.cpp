@@ -70,6 +70,7 @@ TEST(ItalianCause, WordsAFileThatCannotBeWritten) {
         // A file system that refuses new files, whoever asks.
         {"/sys/almarion-prova.pdf",
          "non si possono creare file nella cartella /sys (permesso negato)"},
+        {"/proc/almarion-prova.pdf", "non si possono creare file nella cartella /proc"},
     };
     for (const auto& c : cases) {
         std::string cause;
