@@ -69,8 +69,7 @@ std::string OutputFileCause(const OutputFileError& failure) {
         }
         break;
     case Step::CreateInFolder:
-    case Step::Replace:
-    {
+    case Step::Replace: {
         const std::string folder = concerned.empty() ? std::string(".") : concerned;
         if (IsAccessDenied(failure.code())) {
             return "non si possono creare file nella cartella " + folder + " (" +
