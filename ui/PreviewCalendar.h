@@ -27,7 +27,8 @@ struct PreviewServices {
     std::function<std::optional<CalendarRequest>()> request;
     std::function<CalendarJobResult(const std::optional<CalendarRequest>&, const std::string& path)>
         writeCalendar = WriteCalendarCopy;
-    std::function<std::string()> tempFolder; // the program's private temporary folder
+    // The program's private temporary folder; "" with the reason in `problem` when unusable.
+    std::function<std::string(std::string* problem)> tempFolder;
     // Whether printers exist; the program asks the print service.
     std::function<bool()> printersAvailable;
 };

@@ -64,12 +64,17 @@ QToolButton* ArrowButton(QWidget* parent, const char* name, Qt::ArrowType arrow,
     return button;
 }
 
+// Why the temporary folder cannot be used, as TempFolderPath words it.
+std::string FolderProblem(const std::string& problem) {
+    return problem.empty() ? "La cartella temporanea del programma non è utilizzabile." : problem;
+}
+
 } // namespace
 
 PreviewServices DefaultPreviewServices(std::function<std::optional<CalendarRequest>()> request) {
     PreviewServices services;
     services.request = std::move(request);
-    services.tempFolder = [] { return TempFolderPath(); };
+    services.tempFolder = [](std::string* problem) { return TempFolderPath(problem); };
     services.printersAvailable = [] { return !QPrinterInfo::availablePrinterNames().isEmpty(); };
     return services;
 }
@@ -282,11 +287,11 @@ void frmAnteprima::SetProblem(const QString& text) {
 }
 
 void frmAnteprima::MakeCalendar() {
-    const std::string folder = services_.tempFolder();
+    std::string problem;
+    const std::string folder = services_.tempFolder(&problem);
     if (folder.empty()) {
         // Never the working folder: the preview writes only where the program keeps its files.
-        SetProblem(QStringLiteral("Anteprima non disponibile: la cartella temporanea del "
-                                  "programma non è utilizzabile (controllare TMPDIR)."));
+        SetProblem(QString::fromStdString("Anteprima non disponibile. " + FolderProblem(problem)));
         return;
     }
     const std::string path = folder + kPreviewFileName;
@@ -422,12 +427,12 @@ void frmAnteprima::PrintMonths(std::unique_ptr<QPrinter> printer, int first, int
             return;
         }
     }
-    const std::string folder = services_.tempFolder();
+    std::string folderProblem;
+    const std::string folder = services_.tempFolder(&folderProblem);
     if (folder.empty()) {
-        const char* text = "Impossibile stampare: la cartella temporanea del programma non è "
-                           "utilizzabile (controllare TMPDIR).";
+        const std::string text = "Impossibile stampare. " + FolderProblem(folderProblem);
         ShowMessage(text, MessageIcon::Error);
-        emit PrintFinished(0, QString::fromUtf8(text));
+        emit PrintFinished(0, QString::fromStdString(text));
         return;
     }
     const std::string path = folder + kPrintFileName;

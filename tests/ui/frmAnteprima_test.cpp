@@ -166,13 +166,19 @@ TEST_F(PreviewTest, NeverWritesOverTheCreatedCalendarNorInTheWorkingFolder) {
 
     // An unusable temporary folder: said in the window, nothing written anywhere else.
     PreviewServices services = Services();
-    services.tempFolder = [] { return std::string(); };
+    services.tempFolder = [](std::string* problem) {
+        *problem = "La cartella temporanea /tmp/almarion-0 non è utilizzabile: appartiene a un "
+                   "altro utente.";
+        return std::string();
+    };
     const fs::path working = fs::current_path();
     const bool hadFile = fs::exists(working / "Anteprima.pdf");
     frmAnteprima broken(services);
     broken.show();
     QTest::qWait(50);
-    EXPECT_NE(broken.Problem().indexOf(QStringLiteral("cartella temporanea")), -1);
+    EXPECT_EQ(broken.Problem().toStdString(),
+              "Anteprima non disponibile. La cartella temporanea /tmp/almarion-0 non è "
+              "utilizzabile: appartiene a un altro utente.");
     EXPECT_EQ(fs::exists(working / "Anteprima.pdf"), hadFile);
     EXPECT_TRUE(broken.Picture().isNull());
 }
@@ -262,9 +268,14 @@ TEST_F(PreviewTest, PrintProblemsAreSaidAndNothingPrints) {
     const Case cases[] = {
         {"unusable temporary folder",
          [](PreviewServices& s, std::optional<CalendarRequest>&) {
-             s.tempFolder = [] { return std::string(); };
+             s.tempFolder = [](std::string* problem) {
+                 *problem = "La cartella temporanea /tmp/almarion-0 non è utilizzabile: non è "
+                            "una cartella.";
+                 return std::string();
+             };
          },
-         "cartella temporanea"},
+         "Impossibile stampare. La cartella temporanea /tmp/almarion-0 non è utilizzabile: non "
+         "è una cartella."},
         {"bad year", [](PreviewServices&, std::optional<CalendarRequest>& i) { i.reset(); },
          "Anno non valido"},
     };
