@@ -52,8 +52,25 @@ std::string NotAnsweringText() {
     return "il servizio di stampa non risponde";
 }
 
-std::string HungUpText() {
-    return "il servizio di stampa ha chiuso la connessione senza rispondere";
+std::string BrokenOffText() {
+    return "la comunicazione con il servizio di stampa si è interrotta senza una risposta valida";
+}
+
+// Whether a connection's error (errno) says that the service could not be reached again,
+// as when CUPS reconnects on its own to a service that has stopped.
+bool ReconnectionFailed(int error) {
+    switch (error) {
+    case ECONNREFUSED:
+    case ENOENT:
+    case EHOSTDOWN:
+    case EHOSTUNREACH:
+    case ENETUNREACH:
+    case ETIMEDOUT:
+    case EADDRNOTAVAIL:
+        return true;
+    default:
+        return false;
+    }
 }
 
 // Copies of the descriptors of the sockets a conversation has used. The watchdog shuts a
@@ -219,9 +236,7 @@ public:
         if (httpGetStatus(http_) != HTTP_STATUS_ERROR) {
             return {};
         }
-        const int error = httpError(http_);
-        return error == 0 || error == EPIPE || error == ECONNRESET ? HungUpText()
-                                                                   : UnreachableText();
+        return ReconnectionFailed(httpError(http_)) ? UnreachableText() : BrokenOffText();
     }
 
 private:
