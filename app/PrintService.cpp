@@ -26,8 +26,8 @@ constexpr milliseconds kConnectLimit = std::chrono::seconds(5);
 // How long CUPS waits for a byte before asking KeepWaiting whether to go on.
 constexpr double kIdleCheckSeconds = 0.5;
 
-// How often the watchdog, once the time is up, shuts the sockets down again: CUPS may open
-// a new one on its own after a failure.
+// How often the watchdog, once the time is up, shuts the sockets down again, those kept since
+// included: CUPS may open a new one on its own after a failure.
 constexpr milliseconds kWatchdogRepeat{100};
 
 struct DestDeleter {
