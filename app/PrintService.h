@@ -2,6 +2,7 @@
 // The system's print service (CUPS): which printer takes a job, and handing it a PDF file.
 // Every answer is in Italian and names the cause the person can act on.
 
+#include <chrono>
 #include <string>
 
 struct PrintSubmission {
@@ -11,16 +12,23 @@ struct PrintSubmission {
     std::string error;   // the cause when !submitted
 };
 
-// Why `printer` ("" for the default printer) cannot take a job now: no print service, no such
-// printer, no default printer, a printer that refuses jobs. "" when it can; then `resolved`
-// (when given) holds the printer's name.
-std::string PrinterProblem(const std::string& printer, std::string* resolved = nullptr);
+// The longest one conversation with the print service may last, from the connection to the
+// last answer; past it the service counts as not answering, however slowly it still sends.
+inline constexpr std::chrono::milliseconds kPrintServiceTimeLimit = std::chrono::seconds(30);
+
+// Why `printer` ("" for the default printer) cannot take a job now: no print service, a
+// service that does not answer within `timeLimit`, no such printer, no default printer, a
+// printer that refuses jobs. "" when it can; then `resolved` (when given) holds the printer's
+// name.
+std::string PrinterProblem(const std::string& printer, std::string* resolved = nullptr,
+                           std::chrono::milliseconds timeLimit = kPrintServiceTimeLimit);
 
 // Hands the PDF file at `path` to `printer` ("" for the default one) as one job titled
 // `title`, A4 at actual size; `pages` ("" for all) as the print service writes page ranges,
-// such as "1-3".
+// such as "1-3". The check of the printer and the job together take at most `timeLimit`.
 PrintSubmission SubmitPdfToPrinter(const std::string& path, const std::string& printer,
-                                   const std::string& title, const std::string& pages = {});
+                                   const std::string& title, const std::string& pages = {},
+                                   std::chrono::milliseconds timeLimit = kPrintServiceTimeLimit);
 
 // The print service's last answer on the calling thread, in words; "" when it was a success.
 std::string LastPrintServiceError();

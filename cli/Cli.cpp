@@ -203,7 +203,8 @@ int WriteCalendar(const CliRequest& request, std::int16_t year, std::ostream& ou
         IsStandardOutput(request.outputPath.empty() ? result.outputPath : request.outputPath) ||
         IsStandardOutput(result.outputPath);
     if (!toStandardOutput) {
-        out << result.outputPath << '\n';
+        // Out at once: printing may take a while, and the file is written whatever it does.
+        out << result.outputPath << '\n' << std::flush;
     }
     if (!request.print) {
         return kExitWritten;

@@ -1,6 +1,7 @@
 // almarion-cli --print: the arguments, and what the tool does when the print service cannot
 // take the job (the real service is tested by tests/ui/run_cups_print_test.sh).
 
+#include "../FakePrintService.h"
 #include "../calendar/CalendarTestSupport.h"
 
 #include "Cli.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <optional>
 #include <sstream>
@@ -79,6 +81,66 @@ TEST(CliPrint, NoPrintServiceExitsOneWithTheCause) {
     EXPECT_EQ(out.str(), file + "\n");
     EXPECT_NE(err.str().find("impossibile stampare"), std::string::npos) << err.str();
     EXPECT_NE(err.str().find("non è in esecuzione"), std::string::npos) << err.str();
+}
+
+// The calendar's path is on standard output before the tool asks the print service anything:
+// a run stopped while the service keeps it waiting still has told where the file is.
+TEST(CliPrint, PathLineIsOutBeforePrinting) {
+    testsupport::FakePrintService service(testsupport::FakePrintService::Behaviour::Silent);
+    ASSERT_FALSE(service.Address().empty());
+    TempFolder folder("cli-print-path");
+    const std::string file = (folder.path() / "cal.pdf").string();
+    int pipeFds[2];
+    ASSERT_EQ(pipe2(pipeFds, O_CLOEXEC), 0);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<std::string> envStrings{"CUPS_SERVER=" + service.Address()};
+    for (char** e = environ; *e; ++e) {
+        if (!std::string(*e).starts_with("CUPS_SERVER=")) {
+            envStrings.push_back(*e);
+        }
+    }
+    std::vector<char*> env;
+    for (std::string& entry : envStrings) {
+        env.push_back(entry.data());
+    }
+    env.push_back(nullptr);
+    std::vector<std::string> argStrings{
+        ALMARION_CLI_PATH, "--print", "--no-events", "-o", file, "2027"};
+    std::vector<char*> args;
+    for (std::string& arg : argStrings) {
+        args.push_back(arg.data());
+    }
+    args.push_back(nullptr);
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, args[0], &actions, nullptr, args.data(), env.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeFds[1]);
+    ASSERT_EQ(spawned, 0);
+
+    // Given the tool waiting for the service's answer, when it is stopped...
+    int status = 0;
+    pid_t ended = 0;
+    while (!service.RequestSeen() && (ended = ::waitpid(child, &status, WNOHANG)) == 0) {
+        ::usleep(10000);
+    }
+    if (ended == 0) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+    }
+    // ...then the path line is out all the same.
+    std::string out;
+    char buffer[512];
+    for (ssize_t got; (got = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) {
+        out.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(pipeFds[0]);
+    EXPECT_EQ(ended, 0) << "the tool ended before it asked the print service";
+    EXPECT_EQ(out, file + "\n");
 }
 
 } // namespace
