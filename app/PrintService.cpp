@@ -295,8 +295,36 @@ std::string PrinterProblem(const std::string& printer, std::string* resolved,
     return PrinterProblemOn(service, printer, resolved);
 }
 
+std::string NoPrinterProblem(milliseconds timeLimit) {
+    Conversation service(timeLimit);
+    http_t* http = service.Connection();
+    if (!http) {
+        return service.SilenceCause();
+    }
+    // One request for one printer's name: cupsGetDests2 would ask several questions in turn,
+    // each on a connection made anew once the watchdog has cut the last one.
+    ipp_t* request = ippNewRequest(IPP_OP_CUPS_GET_PRINTERS);
+    ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "limit", 1);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                 "printer-name");
+    ipp_t* response = cupsDoRequest(http, request, "/");
+    const bool listed =
+        response != nullptr && ippFindAttribute(response, "printer-name", IPP_TAG_NAME) != nullptr;
+    ippDelete(response);
+    if (listed) {
+        return {};
+    }
+    if (std::string silence = service.SilenceCause(); !silence.empty()) {
+        return silence;
+    }
+    if (ServiceUnreachable(cupsLastError())) {
+        return UnreachableText();
+    }
+    return "non è installata alcuna stampante";
+}
+
 PrintSubmission SubmitPdfToPrinter(const std::string& path, const std::string& printer,
-                                   const std::string& title, const std::string& pages,
+                                   const std::string& title, const PrintChoices& choices,
                                    milliseconds timeLimit) {
     PrintSubmission submission;
     Conversation service(timeLimit);
@@ -314,8 +342,14 @@ PrintSubmission SubmitPdfToPrinter(const std::string& path, const std::string& p
     count = cupsAddOption("media", "A4", count, &options);
     count = cupsAddOption("print-scaling", "none", count, &options);
     count = cupsAddOption("document-format", "application/pdf", count, &options);
-    if (!pages.empty()) {
-        count = cupsAddOption("page-ranges", pages.c_str(), count, &options);
+    if (!choices.pages.empty()) {
+        count = cupsAddOption("page-ranges", choices.pages.c_str(), count, &options);
+    }
+    if (choices.copies > 1) {
+        count = cupsAddOption("copies", std::to_string(choices.copies).c_str(), count, &options);
+    }
+    if (!choices.sides.empty()) {
+        count = cupsAddOption("sides", choices.sides.c_str(), count, &options);
     }
     const int job = cupsPrintFile2(service.Connection(), name.c_str(), path.c_str(), title.c_str(),
                                    count, options);
@@ -334,12 +368,4 @@ PrintSubmission SubmitPdfToPrinter(const std::string& path, const std::string& p
     submission.jobId = job;
     submission.printer = name;
     return submission;
-}
-
-std::string LastPrintServiceError() {
-    const ipp_status_t status = cupsLastError();
-    if (status <= IPP_STATUS_OK_EVENTS_COMPLETE) {
-        return {};
-    }
-    return ServiceUnreachable(status) ? UnreachableText() : ServiceError();
 }

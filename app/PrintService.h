@@ -23,12 +23,20 @@ inline constexpr std::chrono::milliseconds kPrintServiceTimeLimit = std::chrono:
 std::string PrinterProblem(const std::string& printer, std::string* resolved = nullptr,
                            std::chrono::milliseconds timeLimit = kPrintServiceTimeLimit);
 
-// Hands the PDF file at `path` to `printer` ("" for the default one) as one job titled
-// `title`, A4 at actual size; `pages` ("" for all) as the print service writes page ranges,
-// such as "1-3". The check of the printer and the job together take at most `timeLimit`.
-PrintSubmission SubmitPdfToPrinter(const std::string& path, const std::string& printer,
-                                   const std::string& title, const std::string& pages = {},
-                                   std::chrono::milliseconds timeLimit = kPrintServiceTimeLimit);
+// Why no printer can be chosen now: no print service, a service that does not answer within
+// `timeLimit`, no printer installed. "" when the service lists at least one printer.
+std::string NoPrinterProblem(std::chrono::milliseconds timeLimit = kPrintServiceTimeLimit);
 
-// The print service's last answer on the calling thread, in words; "" when it was a success.
-std::string LastPrintServiceError();
+// What the person chose for a job beside the printer.
+struct PrintChoices {
+    std::string pages; // "" for all, else as the print service writes ranges, such as "1-3"
+    int copies = 1;
+    std::string sides; // "" for the printer's own, else "one-sided", "two-sided-long-edge" ...
+};
+
+// Hands the PDF file at `path` to `printer` ("" for the default one) as one job titled
+// `title`, A4 at actual size, as `choices` say. The check of the printer and the job
+// together take at most `timeLimit`.
+PrintSubmission SubmitPdfToPrinter(const std::string& path, const std::string& printer,
+                                   const std::string& title, const PrintChoices& choices = {},
+                                   std::chrono::milliseconds timeLimit = kPrintServiceTimeLimit);

@@ -156,12 +156,13 @@ CalendarRequest CalendarRequestOf(const CliRequest& request, std::int16_t year,
 // --print: the finished calendar to the print service.
 int PrintCalendar(const CliRequest& request, std::int16_t year, const std::string& path,
                   std::ostream& err) {
-    const std::string months =
-        request.firstMonth == 1 && request.lastMonth == 12
-            ? std::string()
-            : std::to_string(request.firstMonth) + "-" + std::to_string(request.lastMonth);
+    PrintChoices choices;
+    if (request.firstMonth != 1 || request.lastMonth != 12) {
+        choices.pages =
+            std::to_string(request.firstMonth) + "-" + std::to_string(request.lastMonth);
+    }
     const PrintSubmission printed =
-        SubmitPdfToPrinter(path, request.printer, "Almarion " + std::to_string(year), months);
+        SubmitPdfToPrinter(path, request.printer, "Almarion " + std::to_string(year), choices);
     if (!printed.submitted) {
         err << kProgram << "impossibile stampare: " << printed.error << '\n';
         return kExitNotWritten;

@@ -39,6 +39,39 @@ QString DrawPage(QPdfDocument& document, int page, const QSize& sheet, QPainter&
     return {};
 }
 
+// The print service's name for the sides the dialog chose; "" for the printer's own.
+std::string SidesOf(const QPrinter& printer) {
+    switch (printer.duplex()) {
+    case QPrinter::DuplexNone:
+        return "one-sided";
+    case QPrinter::DuplexLongSide:
+        return "two-sided-long-edge";
+    case QPrinter::DuplexShortSide:
+        return "two-sided-short-edge";
+    case QPrinter::DuplexAuto:
+        break;
+    }
+    return {};
+}
+
+PrintOutcome SubmitPdfPages(const QPrinter& printer, const QString& path, int first, int last) {
+    PrintChoices choices;
+    if (first != 1 || last != 12) {
+        choices.pages = std::to_string(first) + "-" + std::to_string(last);
+    }
+    choices.copies = std::max(printer.copyCount(), 1);
+    choices.sides = SidesOf(printer);
+    const PrintSubmission submitted = SubmitPdfToPrinter(
+        path.toStdString(), printer.printerName().toStdString(), "Almarion", choices);
+    PrintOutcome outcome;
+    if (submitted.submitted) {
+        outcome.pages = last - first + 1;
+    } else {
+        outcome.problem = QString::fromStdString("Impossibile stampare: " + submitted.error + ".");
+    }
+    return outcome;
+}
+
 } // namespace
 
 void PrepareCalendarPrinter(QPrinter& printer) {
@@ -54,6 +87,12 @@ void PrepareCalendarPrinter(QPrinter& printer) {
 }
 
 PrintOutcome PrintPdfPages(QPrinter& printer, const QString& path, int first, int last) {
+    first = std::max(first, 1);
+    last = std::min(last, 12);
+    if (printer.outputFormat() == QPrinter::NativeFormat) {
+        return first > last ? PrintOutcome{0, QStringLiteral("Nessun mese da stampare.")}
+                            : SubmitPdfPages(printer, path, first, last);
+    }
     PrintOutcome outcome;
     QPdfDocument document;
     if (document.load(path) != QPdfDocument::Error::None) {
@@ -95,14 +134,8 @@ PrintOutcome PrintPdfPages(QPrinter& printer, const QString& path, int first, in
         return outcome;
     }
     painter.end();
-    // The job is handed to the print service as the painter ends, on this thread.
-    const std::string serviceError =
-        printer.outputFormat() == QPrinter::NativeFormat ? LastPrintServiceError() : std::string();
-    if (printer.printerState() == QPrinter::Error || !serviceError.empty()) {
-        outcome.problem = QStringLiteral("La stampa non è riuscita%1.")
-                              .arg(serviceError.empty() ? QString()
-                                                        : QStringLiteral(": ") +
-                                                              QString::fromStdString(serviceError));
+    if (printer.printerState() == QPrinter::Error) {
+        outcome.problem = QStringLiteral("La stampa non è riuscita.");
         outcome.pages = 0;
     }
     return outcome;

@@ -1,5 +1,7 @@
 #pragma once
-// Printing the calendar's PDF pages on a QPrinter: each page rendered at the printer's
+// Printing the calendar's PDF pages as the print dialog chose: on a printer, the file itself
+// goes to the print service as one job, as the command-line tool sends it, within the print
+// service's time limit (PrintService.h); into a file, each page is rendered at the printer's
 // resolution and placed at actual size on A4 portrait paper.
 
 #include <QString>
@@ -18,6 +20,8 @@ struct PrintOutcome {
     QString problem; // Italian; "" when every page went to the printer
 };
 
-// Prints pages `first` .. `last` (1-based, inclusive) of the PDF at `path`. Runs entirely on
-// the calling thread, so the window calls it from a thread of its own.
+// Prints pages `first` .. `last` (1-based, inclusive) of the PDF at `path`: to the printer
+// (NativeFormat) through the print service, with the copies and sides chosen, or into the
+// printer's output file. Runs entirely on the calling thread, so the window calls it from a
+// thread of its own.
 PrintOutcome PrintPdfPages(QPrinter& printer, const QString& path, int first, int last);

@@ -30,5 +30,6 @@ struct PreviewServices {
     // The program's private temporary folder; "" with the reason in `problem` when unusable.
     std::function<std::string(std::string* problem)> tempFolder;
     // Whether printers exist; the program asks the print service.
-    std::function<bool()> printersAvailable;
+    // Why no printer can be chosen (PrintService.h's NoPrinterProblem); "" when one can.
+    std::function<std::string()> printerListProblem;
 };

@@ -8,13 +8,13 @@
 #include "PrintService.h"
 #include "ProgramSettings.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
@@ -75,7 +75,7 @@ PreviewServices DefaultPreviewServices(std::function<std::optional<CalendarReque
     PreviewServices services;
     services.request = std::move(request);
     services.tempFolder = [](std::string* problem) { return TempFolderPath(problem); };
-    services.printersAvailable = [] { return !QPrinterInfo::availablePrinterNames().isEmpty(); };
+    services.printerListProblem = [] { return NoPrinterProblem(); };
     return services;
 }
 
@@ -387,10 +387,13 @@ void frmAnteprima::cmdStampa_Click() {
         ShowMessage("È già in corso una stampa: attendere che finisca.", MessageIcon::Information);
         return;
     }
-    if (!services_.printersAvailable()) {
-        ShowMessage("Nessuna stampante disponibile: il servizio di stampa non è in esecuzione "
-                    "oppure non è installata alcuna stampante.",
-                    MessageIcon::Error);
+    // Asked of the print service within its time limit before the dialog, which asks again
+    // through Qt without one.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const std::string noPrinter = services_.printerListProblem();
+    QApplication::restoreOverrideCursor();
+    if (!noPrinter.empty()) {
+        ShowMessage("Nessuna stampante disponibile: " + noPrinter + ".", MessageIcon::Error);
         return;
     }
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -418,14 +421,6 @@ void frmAnteprima::PrintMonths(std::unique_ptr<QPrinter> printer, int first, int
     if (Printing()) {
         ShowMessage("È già in corso una stampa: attendere che finisca.", MessageIcon::Information);
         return;
-    }
-    if (printer->outputFormat() == QPrinter::NativeFormat) {
-        const std::string problem = PrinterProblem(printer->printerName().toStdString());
-        if (!problem.empty()) {
-            ShowMessage("Impossibile stampare: " + problem + ".", MessageIcon::Error);
-            emit PrintFinished(0, QString::fromStdString(problem));
-            return;
-        }
     }
     std::string folderProblem;
     const std::string folder = services_.tempFolder(&folderProblem);

@@ -27,10 +27,12 @@ const std::string kNotAnswering = "il servizio di stampa non risponde";
 const std::string kBrokenOff =
     "la comunicazione con il servizio di stampa si è interrotta senza una risposta valida";
 
+enum class Call { Check, Submit, List }; // PrinterProblem, SubmitPdfToPrinter, NoPrinterProblem
+
 struct SilenceCase {
     Behaviour behaviour;
     const char* label;
-    bool submit;         // SubmitPdfToPrinter, else PrinterProblem
+    Call call;
     std::string printer; // "" for the default one
     std::string cause;   // "" when the printer can take a job
 };
@@ -44,12 +46,14 @@ struct Outcome {
 Outcome RunCase(const SilenceCase& c, const std::string& server, const std::string& pdf) {
     cupsSetServer(server.c_str()); // for this thread only, which ends with the case
     Outcome outcome;
-    if (c.submit) {
+    if (c.call == Call::Submit) {
         const PrintSubmission submission =
-            SubmitPdfToPrinter(pdf, c.printer, "Almarion 2027", "", kShortLimit);
+            SubmitPdfToPrinter(pdf, c.printer, "Almarion 2027", {}, kShortLimit);
         outcome.cause = submission.submitted ? "" : submission.error;
-    } else {
+    } else if (c.call == Call::Check) {
         outcome.cause = PrinterProblem(c.printer, &outcome.resolved, kShortLimit);
+    } else {
+        outcome.cause = NoPrinterProblem(kShortLimit);
     }
     outcome.serverAfter = std::string(cupsServer()) + ":" + std::to_string(ippPort());
     return outcome;
@@ -58,22 +62,26 @@ Outcome RunCase(const SilenceCase& c, const std::string& server, const std::stri
 // Each case on a thread of its own, all at once, so that the waits for the time limit overlap.
 TEST(PrintServiceSilence, EveryCallEndsWithTheTrueCause) {
     const SilenceCase cases[] = {
-        {Behaviour::Silent, "Silent", false, "", kNotAnswering},
-        {Behaviour::Silent, "Silent", false, "Ufficio", kNotAnswering},
-        {Behaviour::Silent, "Silent", true, "", kNotAnswering},
-        {Behaviour::Silent, "Silent", true, "Ufficio", kNotAnswering},
-        {Behaviour::Trickle, "Trickle", false, "", kNotAnswering},
-        {Behaviour::Trickle, "Trickle", false, "Ufficio", kNotAnswering},
-        {Behaviour::Trickle, "Trickle", true, "", kNotAnswering},
-        {Behaviour::Trickle, "Trickle", true, "Ufficio", kNotAnswering},
-        {Behaviour::CloseAtOnce, "CloseAtOnce", false, "", kBrokenOff},
-        {Behaviour::CloseAtOnce, "CloseAtOnce", false, "Ufficio", kBrokenOff},
-        {Behaviour::CloseAtOnce, "CloseAtOnce", true, "", kBrokenOff},
-        {Behaviour::CloseAtOnce, "CloseAtOnce", true, "Ufficio", kBrokenOff},
+        {Behaviour::Silent, "Silent", Call::Check, "", kNotAnswering},
+        {Behaviour::Silent, "Silent", Call::Check, "Ufficio", kNotAnswering},
+        {Behaviour::Silent, "Silent", Call::Submit, "", kNotAnswering},
+        {Behaviour::Silent, "Silent", Call::Submit, "Ufficio", kNotAnswering},
+        {Behaviour::Trickle, "Trickle", Call::Check, "", kNotAnswering},
+        {Behaviour::Trickle, "Trickle", Call::Check, "Ufficio", kNotAnswering},
+        {Behaviour::Trickle, "Trickle", Call::Submit, "", kNotAnswering},
+        {Behaviour::Trickle, "Trickle", Call::Submit, "Ufficio", kNotAnswering},
+        {Behaviour::CloseAtOnce, "CloseAtOnce", Call::Check, "", kBrokenOff},
+        {Behaviour::CloseAtOnce, "CloseAtOnce", Call::Check, "Ufficio", kBrokenOff},
+        {Behaviour::CloseAtOnce, "CloseAtOnce", Call::Submit, "", kBrokenOff},
+        {Behaviour::CloseAtOnce, "CloseAtOnce", Call::Submit, "Ufficio", kBrokenOff},
+        // The list of printers the window asks for before its print dialog.
+        {Behaviour::Silent, "Silent", Call::List, "", kNotAnswering},
+        {Behaviour::Trickle, "Trickle", Call::List, "", kNotAnswering},
+        {Behaviour::CloseAtOnce, "CloseAtOnce", Call::List, "", kBrokenOff},
         // The printer is found, the job gets no answer: the limit covers the whole exchange.
-        {Behaviour::PrinterThenSilent, "PrinterThenSilent", false, "Ufficio", ""},
-        {Behaviour::PrinterThenSilent, "PrinterThenSilent", true, "", kNotAnswering},
-        {Behaviour::PrinterThenSilent, "PrinterThenSilent", true, "Ufficio", kNotAnswering},
+        {Behaviour::PrinterThenSilent, "PrinterThenSilent", Call::Check, "Ufficio", ""},
+        {Behaviour::PrinterThenSilent, "PrinterThenSilent", Call::Submit, "", kNotAnswering},
+        {Behaviour::PrinterThenSilent, "PrinterThenSilent", Call::Submit, "Ufficio", kNotAnswering},
     };
     // One service per behaviour, in the order of Behaviour.
     const FakePrintService services[] = {
@@ -99,8 +107,11 @@ TEST(PrintServiceSilence, EveryCallEndsWithTheTrueCause) {
 
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const SilenceCase& c = cases[i];
-        const std::string label =
-            std::string(c.label) + (c.submit ? " job" : " check") + " printer '" + c.printer + "'";
+        const std::string label = std::string(c.label) +
+                                  (c.call == Call::Submit  ? " job"
+                                   : c.call == Call::Check ? " check"
+                                                           : " list") +
+                                  " printer '" + c.printer + "'";
         EXPECT_EQ(outcomes[i].cause, c.cause) << label;
         if (c.cause.empty()) {
             EXPECT_EQ(outcomes[i].resolved, c.printer) << label;

@@ -2,6 +2,7 @@
 // options and the year, the keys, the remembered size and month, printing and its failures.
 
 #include "CalendarPrinter.h"
+#include "PrintService.h"
 #include "ProgramSettings.h"
 #include "UiTestSupport.h"
 #include "YearText.h"
@@ -87,7 +88,9 @@ protected:
 
     PreviewServices Services() {
         PreviewServices services = DefaultPreviewServices([this] { return inputs; });
-        services.printersAvailable = [this] { return printers; };
+        services.printerListProblem = [this] {
+            return printers ? std::string() : std::string("non è installata alcuna stampante");
+        };
         return services;
     }
 
@@ -254,7 +257,8 @@ TEST_F(PreviewTest, NoPrinterIsSaidInItalian) {
     const auto preview = Open();
     preview->cmdStampa_Click();
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_NE(messages[0].text.find("Nessuna stampante"), std::string::npos);
+    EXPECT_EQ(messages[0].text,
+              "Nessuna stampante disponibile: non è installata alcuna stampante.");
     EXPECT_FALSE(preview->Printing());
 }
 
@@ -405,6 +409,7 @@ TEST_F(PrintThroughCups, JanuaryToMarchFromTheWindow) {
         GTEST_SKIP() << "run by run_cups_print_test.sh";
     }
     const bool refuses = std::getenv("ALMARION_TEST_PRINTER_REFUSES") != nullptr;
+    EXPECT_EQ(NoPrinterProblem(), ""); // what the print button asks before its dialog
     const auto preview = Open();
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer->setPrinterName(QString::fromLatin1(queue));
