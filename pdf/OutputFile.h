@@ -50,6 +50,9 @@ public:
     OutputFile& operator=(const OutputFile&) = delete;
 
     void Write(std::string_view bytes) {
+        if (bytes.empty()) {
+            return; // an empty view may hold no pointer at all, which memcpy must not see
+        }
         if (bytes.size() <= Buffer_.size() - Used_ && !Failed_) {
             std::memcpy(Buffer_.data() + Used_, bytes.data(), bytes.size());
             Used_ += bytes.size();
