@@ -313,7 +313,13 @@ TEST(SafeReplacement, WriteFailureMidDocumentKeepsThePreviousFile) {
 // root, permission bits do not stop writes, so the checks run in a child that has given
 // up root for "nobody".
 TEST(AccessDenied, ShowsTheMessageAndReturnsFalse) {
-    const fs::path folder = TestFolder();
+    const bool root = ::geteuid() == 0;
+    // "nobody" must reach the folders whatever folder the tests run in (a clone may lie below
+    // a folder of mode 0700): as root, they go in a folder of their own below /tmp.
+    char shared[] = "/tmp/almarion-denied.XXXXXX";
+    const fs::path folder = root ? fs::path(::mkdtemp(shared)) : TestFolder();
+    ASSERT_FALSE(folder.empty());
+    ::chmod(folder.c_str(), 0755);
     const fs::path closed = folder / "chiusa";
     const fs::path open = folder / "aperta";
     fs::create_directories(closed);
@@ -321,7 +327,6 @@ TEST(AccessDenied, ShowsTheMessageAndReturnsFalse) {
     const fs::path readOnly = open / "Almarion.pdf";
     WriteGoodDocument(readOnly.string());
     const std::string good = ReadFile(readOnly);
-    const bool root = ::geteuid() == 0;
     ::chmod(closed.c_str(), root ? 0755 : 0555);
     ::chmod(open.c_str(), 0777);
     ::chmod(readOnly.c_str(), root ? 0644 : 0444);
@@ -380,6 +385,9 @@ TEST(AccessDenied, ShowsTheMessageAndReturnsFalse) {
     EXPECT_EQ(ReadFile(readOnly), good);
     EXPECT_TRUE(fs::is_empty(closed));
     EXPECT_EQ(FolderEntries(open), std::vector<std::string>{"Almarion.pdf"});
+    if (root) {
+        fs::remove_all(folder);
+    }
 }
 
 // Object numbers are 16-bit: the page that would need number 32768 is refused before
