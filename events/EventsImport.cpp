@@ -366,7 +366,7 @@ void ExpandRdates(icalcomponent* event, const EventShape& shape, StartsSeen& see
 }
 
 // The RRULEs of `event`: RFC 5545 asks for one, older writers gave several.
-std::vector<icalrecurrencetype> RulesOf(icalcomponent* event) {
+std::vector<icalrecurrencetype> RepetitionRules(icalcomponent* event) {
     std::vector<icalrecurrencetype> rules;
     for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY); p;
          p = icalcomponent_get_next_property(event, ICAL_RRULE_PROPERTY)) {
@@ -400,7 +400,7 @@ void ExpandEvent(icalcomponent* event, const OverrideMap& overrides, bool isOver
     const SearchWindow window = WindowOfTheYear(shape, state.year);
 
     const std::vector<icalrecurrencetype> rules =
-        isOverride ? std::vector<icalrecurrencetype>{} : RulesOf(event);
+        isOverride ? std::vector<icalrecurrencetype>{} : RepetitionRules(event);
     const bool hasRdates =
         !isOverride && icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY) != nullptr;
     StartsSeen seen{hasRdates || rules.size() > 1};
@@ -534,10 +534,7 @@ EventsReadResult ReadWhole(const std::string& text, int year, const std::string&
     ReadState state;
     state.year = year;
     state.zone = zone;
-    LatestVersions versions;
-    for (icalcomponent* calendar : parsed.calendars) {
-        CollectVersions(calendar, versions);
-    }
+    const LatestVersions versions = LatestVersionsIn(parsed.calendars);
     for (icalcomponent* calendar : parsed.calendars) {
         OverrideMap overrides;
         CollectOverrides(calendar, overrides);
@@ -632,12 +629,9 @@ EventsReadResult ReadInHalves(std::string_view text, std::size_t cut, int year,
     CollectOverrides(firstJoined, joined);
     CollectOverrides(secondJoined, joined);
     // The versions of one event may stand in both halves, in any of their calendars.
-    LatestVersions versions;
-    for (const ParsedText* half : {&first, &second}) {
-        for (icalcomponent* calendar : half->calendars) {
-            CollectVersions(calendar, versions);
-        }
-    }
+    std::vector<icalcomponent*> inFileOrder = first.calendars;
+    inFileOrder.insert(inFileOrder.end(), second.calendars.begin(), second.calendars.end());
+    const LatestVersions versions = LatestVersionsIn(inFileOrder);
     const auto expand = [&](ParsedText& half, icalcomponent* joinedCalendar) {
         ReadState state;
         state.year = year;

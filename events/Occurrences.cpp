@@ -76,6 +76,9 @@ icaltimetype WithOwnZone(icaltimetype t, icalproperty* property, icalcomponent* 
 
 std::time_t InstantOf(const icaltimetype& t, const icaltimezone* zone) {
     const std::time_t instant = icaltime_as_timet_with_zone(t, zone);
+    if (zone == icaltimezone_get_utc_timezone()) {
+        return instant;
+    }
     const icaltimetype back =
         icaltime_from_timet_with_zone(instant, 0, const_cast<icaltimezone*>(zone));
     const long long skipped = WallSeconds(t) - WallSeconds(back);
@@ -131,7 +134,13 @@ bool HasUnreadableRule(icalcomponent* event) {
     return false;
 }
 
-void CollectVersions(icalcomponent* calendar, LatestVersions& latest) {
+namespace {
+
+// Adds the VEVENTs of `calendar` to `all`, the latest of each UID, and to `latest` those of
+// a UID seen more than once.
+void CollectVersions(icalcomponent* calendar,
+                     std::unordered_map<std::string_view, icalcomponent*>& all,
+                     LatestVersions& latest) {
     for (icalcomponent* e = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT); e;
          e = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
         const char* uid = icalcomponent_get_uid(e);
@@ -139,15 +148,33 @@ void CollectVersions(icalcomponent* calendar, LatestVersions& latest) {
             icalcomponent_get_first_property(e, ICAL_RECURRENCEID_PROPERTY) != nullptr) {
             continue;
         }
-        const auto [at, added] = latest.try_emplace(uid, e);
-        // Of equal versions the later in the file stands.
-        if (!added && !(VersionRank(e) < VersionRank(at->second))) {
-            at->second = e;
+        const auto [at, added] = all.try_emplace(uid, e);
+        if (!added) {
+            // Of equal versions the later in the file stands.
+            if (!(VersionRank(e) < VersionRank(at->second))) {
+                at->second = e;
+            }
+            latest.insert_or_assign(std::string(uid), at->second);
         }
     }
 }
 
+} // namespace
+
+LatestVersions LatestVersionsIn(const std::vector<icalcomponent*>& calendars) {
+    // Every UID, by its text inside the calendars; only those of several versions are kept.
+    std::unordered_map<std::string_view, icalcomponent*> all;
+    LatestVersions latest;
+    for (icalcomponent* calendar : calendars) {
+        CollectVersions(calendar, all, latest);
+    }
+    return latest;
+}
+
 bool IsLatestVersion(icalcomponent* event, const LatestVersions& latest) {
+    if (latest.empty()) {
+        return true;
+    }
     const char* uid = icalcomponent_get_uid(event);
     if (uid == nullptr) {
         return true;

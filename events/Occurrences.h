@@ -51,8 +51,8 @@ bool HasUnreadableRule(icalcomponent* event);
 // LAST-MODIFIED, then latest DTSTAMP, then the later one in the file.
 using LatestVersions = std::unordered_map<std::string, icalcomponent*>;
 
-// Adds the VEVENTs of `calendar` to `latest`; calendars are given in the file's order.
-void CollectVersions(icalcomponent* calendar, LatestVersions& latest);
+// The versions among the VEVENTs of `calendars`, given in the file's order.
+LatestVersions LatestVersionsIn(const std::vector<icalcomponent*>& calendars);
 
 // False when `event` is an older version of an event in `latest`.
 bool IsLatestVersion(icalcomponent* event, const LatestVersions& latest);
