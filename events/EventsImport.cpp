@@ -365,19 +365,6 @@ void ExpandRdates(icalcomponent* event, const EventShape& shape, StartsSeen& see
     }
 }
 
-// The RRULEs of `event`: RFC 5545 asks for one, older writers gave several.
-std::vector<icalrecurrencetype> RepetitionRules(icalcomponent* event) {
-    std::vector<icalrecurrencetype> rules;
-    for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY); p;
-         p = icalcomponent_get_next_property(event, ICAL_RRULE_PROPERTY)) {
-        const icalrecurrencetype rule = icalproperty_get_rrule(p);
-        if (rule.freq != ICAL_NO_RECURRENCE) {
-            rules.push_back(rule);
-        }
-    }
-    return rules;
-}
-
 // One VEVENT: its start, its repetitions inside the year, minus exceptions and overridden
 // occurrences.
 void ExpandEvent(icalcomponent* event, const OverrideMap& overrides, bool isOverride,
@@ -399,19 +386,18 @@ void ExpandEvent(icalcomponent* event, const OverrideMap& overrides, bool isOver
                            .excluded = ExcludedStarts(event, overrides, isOverride)};
     const SearchWindow window = WindowOfTheYear(shape, state.year);
 
-    const std::vector<icalrecurrencetype> rules =
-        isOverride ? std::vector<icalrecurrencetype>{} : RepetitionRules(event);
+    const EventRules rules = isOverride ? EventRules{} : RulesOf(event);
     const bool hasRdates =
         !isOverride && icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY) != nullptr;
-    StartsSeen seen{hasRdates || rules.size() > 1};
+    StartsSeen seen{hasRdates || rules.rules.size() > 1};
     // The start is always the first occurrence, whether the rules give it or not.
     AddUnlessExcluded(start, shape, seen, state);
     if (isOverride) {
         return;
     }
     const char* leftOut =
-        HasUnreadableRule(event) ? "regola di ripetizione illeggibile, tralasciata" : nullptr;
-    for (const icalrecurrencetype& rule : rules) {
+        rules.unreadable ? "regola di ripetizione illeggibile, tralasciata" : nullptr;
+    for (const icalrecurrencetype& rule : rules.rules) {
         if (!icaltime_is_null_time(rule.until) && icaltime_compare(rule.until, start) < 0) {
             leftOut = leftOut ? leftOut : "la ripetizione finisce prima dell'inizio";
             continue;

@@ -54,6 +54,20 @@ std::string Shortened(std::string_view text) {
     return std::string(text.substr(0, end)) + "\xE2\x80\xA6";
 }
 
+// `text` with each escaped semicolon ("\\;") plain; "" when it has none.
+std::string PlainSemicolons(std::string_view text) {
+    std::string plain;
+    bool escaped = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == ';') {
+            escaped = true;
+            continue;
+        }
+        plain += text[i];
+    }
+    return escaped ? plain : "";
+}
+
 } // namespace
 
 icaltimetype WithOwnZone(icaltimetype t, icalproperty* property, icalcomponent* event) {
@@ -117,21 +131,40 @@ WallClockRule InWallClock(icalrecurrencetype rule, const icaltimetype& start) {
     return wall;
 }
 
-bool HasUnreadableRule(icalcomponent* event) {
-    for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_XLICERROR_PROPERTY); p;
-         p = icalcomponent_get_next_property(event, ICAL_XLICERROR_PROPERTY)) {
-        const char* text = icalproperty_get_xlicerror(p);
-        if (text != nullptr && std::strstr(text, "RRULE") != nullptr) {
-            return true;
-        }
-    }
+EventRules RulesOf(icalcomponent* event) {
+    EventRules found;
     for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY); p;
          p = icalcomponent_get_next_property(event, ICAL_RRULE_PROPERTY)) {
-        if (icalproperty_get_rrule(p).freq == ICAL_NO_RECURRENCE) {
-            return true;
+        const icalrecurrencetype rule = icalproperty_get_rrule(p);
+        if (rule.freq != ICAL_NO_RECURRENCE) {
+            found.rules.push_back(rule);
+        } else {
+            found.unreadable = true;
         }
     }
-    return false;
+    constexpr std::string_view kDropped = "RRULE property. Removing entire property: ";
+    for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_XLICERROR_PROPERTY); p;
+         p = icalcomponent_get_next_property(event, ICAL_XLICERROR_PROPERTY)) {
+        const char* error = icalproperty_get_xlicerror(p);
+        const std::string_view text = error ? error : "";
+        if (text.find("RRULE") == std::string_view::npos) {
+            continue;
+        }
+        const std::size_t at = text.find(kDropped);
+        const std::string value =
+            at == std::string_view::npos ? "" : PlainSemicolons(text.substr(at + kDropped.size()));
+        icalrecurrencetype rule;
+        icalrecurrencetype_clear(&rule);
+        if (!value.empty()) {
+            rule = icalrecurrencetype_from_string(value.c_str());
+        }
+        if (rule.freq != ICAL_NO_RECURRENCE) {
+            found.rules.push_back(rule);
+        } else {
+            found.unreadable = true;
+        }
+    }
+    return found;
 }
 
 namespace {

@@ -42,9 +42,14 @@ struct WallClockRule {
 
 WallClockRule InWallClock(icalrecurrencetype rule, const icaltimetype& start);
 
-// True when libical dropped an RRULE of `event` it could not read (and left an X-LIC-ERROR in
-// its place), or kept one without a frequency.
-bool HasUnreadableRule(icalcomponent* event);
+// The RRULEs of `event`. libical drops a rule it cannot read and leaves an X-LIC-ERROR with
+// its text in its place; a rule whose semicolons were escaped ("\;", as writers that escape
+// every value give it) is read again with them plain.
+struct EventRules {
+    std::vector<icalrecurrencetype> rules; // RFC 5545 asks for one; older writers gave several
+    bool unreadable = false;               // a rule was left out
+};
+EventRules RulesOf(icalcomponent* event);
 
 // The latest version of each event among the VEVENTs that share a UID without a
 // RECURRENCE-ID (some exports keep every version): highest SEQUENCE, then latest

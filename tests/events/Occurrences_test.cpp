@@ -72,10 +72,13 @@ TEST_P(Occurrences, AreTheSameWhereverTheFileIsCutInHalves) {
     }
 }
 
+// An event on 1x January whose rule cannot be read, with escaped semicolons or without.
 std::string Unreadable(int i) {
-    return Event("u" + std::to_string(i), "DTSTART;VALUE=DATE:2026011" + std::to_string(i) +
-                                              "\r\nRRULE:FREQ=DAILY\\;COUNT=3\r\nSUMMARY:R" +
-                                              std::to_string(i) + "\r\n");
+    const std::string n = std::to_string(i);
+    return Event("u" + n, "DTSTART;VALUE=DATE:2026011" + n + "\r\n" +
+                              (i % 2 ? "RRULE:RRULE:AnythingRandom;FREQ=DAILY\r\n"
+                                     : "RRULE:FREQ=SOMETIMES\\;COUNT=3\r\n") +
+                              "SUMMARY:R" + n + "\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -160,8 +163,13 @@ INSTANTIATE_TEST_SUITE_P(
                                   "RRULE:FREQ=DAILY;UNTIL=20260301\r\nSUMMARY:Rovescio\r\n"),
                        {"2026-03-10 Rovescio"},
                        "evento \"Rovescio\": la ripetizione finisce prima dell'inizio"},
+        OccurrenceCase{"EscapedSemicolonsInTheRuleRead",
+                       2026,
+                       Event("e", "DTSTART;VALUE=DATE:20260106\r\n"
+                                  "RRULE:FREQ=WEEKLY\\;BYDAY=TU\\;COUNT=2\r\nSUMMARY:Scappata\r\n"),
+                       {"2026-01-06 Scappata", "2026-01-13 Scappata"}},
         OccurrenceCase{
-            "EscapedSemicolonsNamedAFewThenCounted",
+            "UnreadableRulesNamedAFewThenCounted",
             2026,
             Unreadable(1) + Unreadable(2) + Unreadable(3) + Unreadable(4) + Unreadable(5),
             {"2026-01-11 R1", "2026-01-12 R2", "2026-01-13 R3", "2026-01-14 R4", "2026-01-15 R5"},
