@@ -35,8 +35,9 @@ struct WallClockRule {
     int count = 0;                      // the rule's COUNT, 0 for none
     const icaltimezone* zone = nullptr; // the start's zone when it was taken out
 
-    // `t`, a time of the iterator or a bound in the same terms.
+    // `t`, a time the iterator gave, in the start's zone again.
     icaltimetype Zoned(icaltimetype t) const;
+    // `t`, a bound of the search in the start's zone, in the iterator's terms.
     icaltimetype Floating(icaltimetype t) const;
 };
 
@@ -51,9 +52,10 @@ struct EventRules {
 };
 EventRules RulesOf(icalcomponent* event);
 
-// The latest version of each event among the VEVENTs that share a UID without a
-// RECURRENCE-ID (some exports keep every version): highest SEQUENCE, then latest
-// LAST-MODIFIED, then latest DTSTAMP, then the later one in the file.
+// By UID, the latest version of each event of which several VEVENTs without RECURRENCE-ID
+// stand in the file (some exports keep every version): highest SEQUENCE, then latest
+// LAST-MODIFIED, then latest DTSTAMP, then the later one in the file. UIDs of one VEVENT
+// are not kept.
 using LatestVersions = std::unordered_map<std::string, icalcomponent*>;
 
 // The versions among the VEVENTs of `calendars`, given in the file's order.
