@@ -5,6 +5,7 @@
 #include "InputFile.h"
 #include "LocalTime.h"
 #include "MessageHook.h"
+#include "Occurrences.h"
 #include "TextTrim.h"
 #include "Windows1252.h"
 
@@ -50,6 +51,7 @@ struct ReadState {
     int unreadable = 0;
     bool stepsExhausted = false;
     std::vector<std::string> unknownZones;
+    LeftOutNotes leftOut;
     DayEventList events;
     // The calendar's zone over the spans asked about so far (a few per year).
     std::vector<LocalTimeInfo> zoneSpans;
@@ -85,7 +87,7 @@ std::optional<LocalStamp> ToLocal(const icaltimetype& t, ReadState& state) {
     if (zone == nullptr) {
         return LocalStamp{wall, false};
     }
-    const time_t utc = icaltime_as_timet_with_zone(t, zone);
+    const time_t utc = InstantOf(t, zone);
     const chr::sys_seconds instant{chr::seconds{utc}};
     return LocalStamp{chr::local_seconds{instant.time_since_epoch() + OffsetAt(instant, state)},
                       false};
@@ -254,17 +256,17 @@ struct EventShape {
     std::vector<icaltimetype> excluded;
 };
 
-// Puts the occurrence starting at `occurrence` on its days, unless it is excluded.
-void AddUnlessExcluded(icaltimetype occurrence, const EventShape& shape, ReadState& state) {
-    if (!icaltime_is_utc(occurrence) && !occurrence.is_date) {
-        occurrence.zone = shape.start.zone;
-    }
+// Puts the occurrence starting at `occurrence` on its days, unless it is excluded or was
+// given already.
+void AddUnlessExcluded(const icaltimetype& occurrence, const EventShape& shape, StartsSeen& seen,
+                       ReadState& state) {
     for (const icaltimetype& x : shape.excluded) {
         if (SameStart(occurrence, x)) {
             return;
         }
     }
-    if (const auto local = ToLocal(occurrence, state)) {
+    const auto local = ToLocal(occurrence, state);
+    if (local && seen.IsNew(local->at, local->allDay)) {
         AddOccurrence(*local, shape.length, shape.text, state);
     }
 }
@@ -307,44 +309,59 @@ bool TakeRepetitionStep(ReadState& state) {
     return true;
 }
 
-// The occurrences of `rule` inside the window.
-void ExpandRule(const icalrecurrencetype& rule, const EventShape& shape, const SearchWindow& window,
-                ReadState& state) {
+// The occurrences of `givenRule` inside the window, besides the start (given already).
+void ExpandRule(const icalrecurrencetype& givenRule, const EventShape& shape,
+                const SearchWindow& window, StartsSeen& seen, ReadState& state) {
+    const WallClockRule wall = InWallClock(givenRule, shape.start);
+    const icaltimetype from = wall.Floating(window.start);
+    const icaltimetype to = wall.Floating(window.end);
     // Rules that begin after the year or end before it give nothing in it; their iterator
     // (the dearest thing libical does) is not made.
-    if (icaltime_compare(shape.start, window.end) > 0 ||
-        (!icaltime_is_null_time(rule.until) && icaltime_compare(rule.until, window.start) < 0)) {
+    if (icaltime_compare(wall.start, to) > 0 ||
+        (!icaltime_is_null_time(wall.rule.until) && icaltime_compare(wall.rule.until, from) < 0)) {
         return;
     }
-    IcalRecurIteratorPtr iterator{icalrecur_iterator_new(rule, shape.start)};
-    if (iterator && rule.count == 0 && icaltime_compare(shape.start, window.start) < 0) {
-        icalrecur_iterator_set_start(iterator.get(), window.start);
+    IcalRecurIteratorPtr iterator{icalrecur_iterator_new(wall.rule, wall.start)};
+    if (iterator && wall.count == 0 && icaltime_compare(wall.start, from) < 0) {
+        icalrecur_iterator_set_start(iterator.get(), from);
     }
+    int counted = 1; // the start
     while (iterator) {
         if (!TakeRepetitionStep(state)) {
             break;
         }
         const icaltimetype next = icalrecur_iterator_next(iterator.get());
-        if (icaltime_is_null_time(next) || icaltime_compare(next, window.end) > 0) {
+        if (icaltime_is_null_time(next) || icaltime_compare(next, to) > 0) {
             break;
         }
-        if (icaltime_compare(next, window.start) >= 0) {
-            AddUnlessExcluded(next, shape, state);
+        if (icaltime_compare(next, wall.start) == 0) {
+            continue;
+        }
+        if (wall.count > 0 && counted++ >= wall.count) {
+            break;
+        }
+        if (icaltime_compare(next, from) >= 0) {
+            AddUnlessExcluded(wall.Zoned(next), shape, seen, state);
         }
     }
 }
 
-// The occurrences that the RDATEs give, from `first`, the event's first RDATE, on.
-void ExpandRdates(icalcomponent* event, icalproperty* first, const EventShape& shape,
+// The occurrences that the RDATEs of `event` give, each in its own zone or else in the
+// start's.
+void ExpandRdates(icalcomponent* event, const EventShape& shape, StartsSeen& seen,
                   ReadState& state) {
-    for (icalproperty* p = first; p;
+    for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY); p;
          p = icalcomponent_get_next_property(event, ICAL_RDATE_PROPERTY)) {
         if (!TakeRepetitionStep(state)) {
             break;
         }
         const icaldatetimeperiodtype value = icalproperty_get_rdate(p);
-        AddUnlessExcluded(icaltime_is_null_time(value.time) ? value.period.start : value.time,
-                          shape, state);
+        icaltimetype occurrence = WithOwnZone(
+            icaltime_is_null_time(value.time) ? value.period.start : value.time, p, event);
+        if (!icaltime_is_utc(occurrence) && !occurrence.is_date && occurrence.zone == nullptr) {
+            occurrence.zone = shape.start.zone;
+        }
+        AddUnlessExcluded(occurrence, shape, seen, state);
     }
 }
 
@@ -369,16 +386,30 @@ void ExpandEvent(icalcomponent* event, const OverrideMap& overrides, bool isOver
                            .excluded = ExcludedStarts(event, overrides, isOverride)};
     const SearchWindow window = WindowOfTheYear(shape, state.year);
 
-    icalproperty* rrule =
-        isOverride ? nullptr : icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY);
-    icalproperty* rdate =
-        isOverride ? nullptr : icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY);
-    if (rrule == nullptr) {
-        AddUnlessExcluded(start, shape, state);
-    } else {
-        ExpandRule(icalproperty_get_rrule(rrule), shape, window, state);
+    const EventRules rules = isOverride ? EventRules{} : RulesOf(event);
+    const bool hasRdates =
+        !isOverride && icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY) != nullptr;
+    StartsSeen seen{hasRdates || rules.rules.size() > 1};
+    // The start is always the first occurrence, whether the rules give it or not.
+    AddUnlessExcluded(start, shape, seen, state);
+    if (isOverride) {
+        return;
     }
-    ExpandRdates(event, rdate, shape, state);
+    const char* leftOut =
+        rules.unreadable ? "regola di ripetizione illeggibile, tralasciata" : nullptr;
+    for (const icalrecurrencetype& rule : rules.rules) {
+        if (!icaltime_is_null_time(rule.until) && icaltime_compare(rule.until, start) < 0) {
+            leftOut = leftOut ? leftOut : "la ripetizione finisce prima dell'inizio";
+            continue;
+        }
+        ExpandRule(rule, shape, window, seen, state);
+    }
+    if (hasRdates) {
+        ExpandRdates(event, shape, seen, state);
+    }
+    if (leftOut != nullptr) {
+        state.leftOut.Add(shape.text, leftOut);
+    }
 }
 
 // True when the text ends with END:VCALENDAR (any case), blanks after it allowed.
@@ -416,12 +447,15 @@ void CollectOverrides(icalcomponent* calendar, OverrideMap& overrides) {
     }
 }
 
-void ExpandCalendar(icalcomponent* calendar, const OverrideMap& overrides, ReadState& state) {
+void ExpandCalendar(icalcomponent* calendar, const OverrideMap& overrides,
+                    const LatestVersions& versions, ReadState& state) {
     for (icalcomponent* e = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT); e;
          e = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
         const bool isOverride =
             icalcomponent_get_first_property(e, ICAL_RECURRENCEID_PROPERTY) != nullptr;
-        ExpandEvent(e, overrides, isOverride, state);
+        if (isOverride || IsLatestVersion(e, versions)) {
+            ExpandEvent(e, overrides, isOverride, state);
+        }
     }
 }
 
@@ -465,6 +499,7 @@ EventsReadResult Told(ReadState& state) {
         notes.push_back("il fuso orario \"" + name +
                         "\" è sconosciuto: i suoi orari sono presi come ora locale");
     }
+    state.leftOut.AppendTo(notes);
     if (state.stepsExhausted) {
         notes.push_back("le ripetizioni sono troppe: alcune non sono state calcolate");
     }
@@ -485,10 +520,11 @@ EventsReadResult ReadWhole(const std::string& text, int year, const std::string&
     ReadState state;
     state.year = year;
     state.zone = zone;
+    const LatestVersions versions = LatestVersionsIn(parsed.calendars);
     for (icalcomponent* calendar : parsed.calendars) {
         OverrideMap overrides;
         CollectOverrides(calendar, overrides);
-        ExpandCalendar(calendar, overrides, state);
+        ExpandCalendar(calendar, overrides, versions, state);
     }
     return Told(state);
 }
@@ -520,6 +556,7 @@ void MergeInto(ReadState& into, ReadState& from) {
                        std::make_move_iterator(from.events.end()));
     into.unreadable += from.unreadable;
     into.stepsExhausted = into.stepsExhausted || from.stepsExhausted;
+    into.leftOut.Merge(std::move(from.leftOut));
     for (std::string& name : from.unknownZones) {
         if (into.unknownZones.size() < 3 &&
             std::find(into.unknownZones.begin(), into.unknownZones.end(), name) ==
@@ -577,6 +614,10 @@ EventsReadResult ReadInHalves(std::string_view text, std::size_t cut, int year,
     OverrideMap joined;
     CollectOverrides(firstJoined, joined);
     CollectOverrides(secondJoined, joined);
+    // The versions of one event may stand in both halves, in any of their calendars.
+    std::vector<icalcomponent*> inFileOrder = first.calendars;
+    inFileOrder.insert(inFileOrder.end(), second.calendars.begin(), second.calendars.end());
+    const LatestVersions versions = LatestVersionsIn(inFileOrder);
     const auto expand = [&](ParsedText& half, icalcomponent* joinedCalendar) {
         ReadState state;
         state.year = year;
@@ -584,11 +625,11 @@ EventsReadResult ReadInHalves(std::string_view text, std::size_t cut, int year,
         state.stepBudget = kMaxRepetitionSteps / 2;
         for (icalcomponent* calendar : half.calendars) {
             if (calendar == joinedCalendar) {
-                ExpandCalendar(calendar, joined, state);
+                ExpandCalendar(calendar, joined, versions, state);
             } else {
                 OverrideMap overrides;
                 CollectOverrides(calendar, overrides);
-                ExpandCalendar(calendar, overrides, state);
+                ExpandCalendar(calendar, overrides, versions, state);
             }
         }
         half.root.reset();
