@@ -1,0 +1,35 @@
+#pragma once
+// What an events file's text goes through before libical reads it: its encoding made UTF-8,
+// its nesting bounded, and the lines that libical would only complain about on standard
+// error, or would turn into a file to open, taken out or made harmless.
+
+#include <map>
+#include <string>
+#include <string_view>
+
+// Components nested deeper than this (BEGIN lines without their END) make the file refused:
+// a calendar needs four levels; libical frees its tree recursively.
+inline constexpr int kMaxComponentNesting = 64;
+
+// An events file's bytes as UTF-8 text.
+struct EventsBytes {
+    std::string_view text; // the bytes themselves, or the decoded copy
+    std::string problem;   // Italian: why the bytes cannot be read as text; "" when they can
+};
+
+// UTF-8 is viewed where it stands, a byte-order mark dropped. UTF-16 with a byte-order mark,
+// or without one when the file opens with "BEGIN:", is decoded into `decoded` (unpaired
+// surrogates become U+FFFD). UTF-32 is named as an encoding that is not read.
+EventsBytes AsUtf8Text(std::string_view bytes, std::string& decoded);
+
+// True when `text` opens components more than kMaxComponentNesting deep.
+bool NestsTooDeep(std::string_view text);
+
+// A zone name libical must not look up, by the stand-in that replaced it.
+using ZoneStandIns = std::map<std::string, std::string>;
+
+// `text` as libical may read it: an END line that closes nothing is left out (libical would
+// print about it), and a TZID (parameter or VTIMEZONE property) that could lead libical out
+// of the zone database's folder ("..", controls, overlong) becomes a stand-in name that no
+// zone file has, the same for the same name; each stand-in is added to `standIns`.
+std::string ForLibical(std::string_view text, ZoneStandIns& standIns);
