@@ -65,6 +65,7 @@ struct ReadState {
     int unreadable = 0;
     bool stepsExhausted = false;
     bool daysFull = false; // some day had more events than it keeps
+    int zonesLeftOut = 0;  // zone descriptions not given to libical (IcalInput.h)
     std::vector<std::string> unknownZones;
     DayEventList events;
     // What each day of the year holds (index 0: 1 January).
@@ -489,11 +490,11 @@ struct ParsedText {
     std::vector<icalcomponent*> calendars;
 };
 
-// `text` parsed by libical once made safe for it (IcalInput.h); the zone names replaced on
-// the way are added to `standIns`.
-ParsedText Parse(std::string_view text, ZoneStandIns& standIns) {
+// `text` parsed by libical once made safe for it (IcalInput.h); what was changed on the way
+// is added to `notes`.
+ParsedText Parse(std::string_view text, LibicalInputNotes& notes) {
     ParsedText parsed;
-    parsed.root.reset(icalparser_parse_string(ForLibical(text, standIns).c_str()));
+    parsed.root.reset(icalparser_parse_string(ForLibical(text, notes).c_str()));
     icalerror_clear_errno();
     icalcomponent* root = parsed.root.get();
     if (root == nullptr) {
@@ -528,6 +529,12 @@ EventsReadResult Told(ReadState& state) {
     if (state.stepsExhausted) {
         notes.push_back("le ripetizioni sono troppe: alcune non sono state calcolate");
     }
+    if (state.zonesLeftOut > 0) {
+        notes.push_back("il file descrive più di " + std::to_string(kMaxZoneDescriptions) +
+                        " fusi orari: " +
+                        Plural(state.zonesLeftOut, "descrizione è stata tralasciata",
+                               "descrizioni sono state tralasciate"));
+    }
     if (state.daysFull) {
         notes.push_back("alcuni giorni hanno più eventi di quanti se ne possano tenere (" +
                         std::to_string(kMaxEventsPerDay) + "): sono presi i primi");
@@ -538,18 +545,20 @@ EventsReadResult Told(ReadState& state) {
     return result;
 }
 
-// The unknown zones named as the file names them, not by the stand-ins libical saw.
-void NameZonesAsInTheFile(ReadState& state, const ZoneStandIns& standIns) {
+// The unknown zones named as the file names them, not by the stand-ins libical saw; the zone
+// descriptions left out counted.
+void NameZonesAsInTheFile(ReadState& state, const LibicalInputNotes& notes) {
     for (std::string& name : state.unknownZones) {
-        if (const auto found = standIns.find(name); found != standIns.end()) {
+        if (const auto found = notes.standIns.find(name); found != notes.standIns.end()) {
             name = OneLine(found->second.c_str());
         }
     }
+    state.zonesLeftOut = notes.zonesLeftOut;
 }
 
 EventsReadResult ReadWhole(std::string_view text, int year, const std::string& zone) {
-    ZoneStandIns standIns;
-    const ParsedText parsed = Parse(text, standIns);
+    LibicalInputNotes inputNotes;
+    const ParsedText parsed = Parse(text, inputNotes);
     if (!parsed.root) {
         return Refused("non è un file iCalendar leggibile");
     }
@@ -566,7 +575,7 @@ EventsReadResult ReadWhole(std::string_view text, int year, const std::string& z
         CollectOverrides(calendar, overrides);
         ExpandCalendar(calendar, overrides, state);
     }
-    NameZonesAsInTheFile(state, standIns);
+    NameZonesAsInTheFile(state, inputNotes);
     return Told(state);
 }
 
@@ -651,14 +660,15 @@ EventsReadResult ReadInHalves(std::string_view text, std::size_t cut, int year,
     const std::string secondText = "BEGIN:VCALENDAR\r\n" + std::string(text.substr(cut));
     ParsedText first;
     ParsedText second;
-    ZoneStandIns standIns;
+    LibicalInputNotes inputNotes;
     {
-        ZoneStandIns secondStandIns;
+        LibicalInputNotes secondNotes;
         auto secondParse =
-            std::async(kBesideOrAfter, [&] { second = Parse(secondText, secondStandIns); });
-        first = Parse(firstText, standIns);
+            std::async(kBesideOrAfter, [&] { second = Parse(secondText, secondNotes); });
+        first = Parse(firstText, inputNotes);
         secondParse.get();
-        standIns.merge(secondStandIns);
+        inputNotes.standIns.merge(secondNotes.standIns);
+        inputNotes.zonesLeftOut += secondNotes.zonesLeftOut;
     }
     if (first.calendars.empty() || second.calendars.empty()) {
         // Not two calendars, as a damaged file may be read: read it as it stands.
@@ -701,7 +711,7 @@ EventsReadResult ReadInHalves(std::string_view text, std::size_t cut, int year,
         secondRead.get();
     }
     MergeInto(firstState, secondState);
-    NameZonesAsInTheFile(firstState, standIns);
+    NameZonesAsInTheFile(firstState, inputNotes);
     return Told(firstState);
 }
 

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
+#include <set>
 
 namespace {
 
@@ -138,7 +139,7 @@ bool IsHostileZoneName(std::string_view name) {
     return false;
 }
 
-std::string StandInFor(std::string_view name, ZoneStandIns& standIns) {
+std::string StandInFor(std::string_view name, LibicalInputNotes& notes) {
     std::uint64_t hash = 14695981039346656037ULL; // FNV-1a
     for (const char c : name) {
         hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
@@ -146,19 +147,19 @@ std::string StandInFor(std::string_view name, ZoneStandIns& standIns) {
     char standIn[40];
     std::snprintf(standIn, sizeof standIn, "Almarion-Zona-%016llx",
                   static_cast<unsigned long long>(hash));
-    standIns.emplace(standIn, std::string(name));
+    notes.standIns.emplace(standIn, std::string(name));
     return standIn;
 }
 
 // `line` (unfolded, without its line end) with each hostile TZID replaced.
-std::string WithSafeZones(std::string_view line, ZoneStandIns& standIns) {
+std::string WithSafeZones(std::string_view line, LibicalInputNotes& notes) {
     const std::string_view name = NameOf(line);
     std::string out(name);
     std::size_t at = name.size();
     if (EqualsNoCase(name, "TZID") && at < line.size() && line[at] == ':') {
         const std::string_view value = line.substr(at + 1);
         return out + ":" +
-               (IsHostileZoneName(value) ? StandInFor(value, standIns) : std::string(value));
+               (IsHostileZoneName(value) ? StandInFor(value, notes) : std::string(value));
     }
     while (at < line.size() && line[at] == ';') {
         const std::size_t equals = line.find_first_of("=;:", at + 1);
@@ -180,7 +181,7 @@ std::string WithSafeZones(std::string_view line, ZoneStandIns& standIns) {
             if (bare.size() >= 2 && bare.front() == '"' && bare.back() == '"') {
                 bare = bare.substr(1, bare.size() - 2);
             }
-            out += IsHostileZoneName(bare) ? StandInFor(bare, standIns) : std::string(value);
+            out += IsHostileZoneName(bare) ? StandInFor(bare, notes) : std::string(value);
         } else {
             out += value;
         }
@@ -249,21 +250,48 @@ bool NestsTooDeep(std::string_view text) {
     return false;
 }
 
-std::string ForLibical(std::string_view text, ZoneStandIns& standIns) {
+std::string ForLibical(std::string_view text, LibicalInputNotes& notes) {
     std::string out;
     out.reserve(text.size());
     int depth = 0;
+    // The zone description being copied: where it began in `out`, its depth and TZID.
+    constexpr std::size_t kNone = std::string::npos;
+    std::size_t zoneFrom = kNone;
+    int zoneDepth = 0;
+    std::string zoneName;
+    std::set<std::string> zonesKept;
     for (std::size_t at = 0; at < text.size();) {
         const LogicalLine line = NextLine(text, at);
         at += line.whole.size();
         const std::string_view name = NameOf(line.whole);
         if (EqualsNoCase(name, "BEGIN")) {
-            ++depth;
+            if (++depth == 1) {
+                zonesKept.clear(); // each calendar has its own zones
+            }
+            if (zoneFrom == kNone && ContainsNoCase(line.whole, ":VTIMEZONE")) {
+                zoneFrom = out.size();
+                zoneDepth = depth;
+                zoneName.clear();
+            }
         } else if (EqualsNoCase(name, "END")) {
             if (depth == 0) {
                 continue;
             }
+            if (zoneFrom != kNone && depth == zoneDepth) {
+                const bool kept =
+                    zonesKept.size() < kMaxZoneDescriptions && zonesKept.insert(zoneName).second;
+                if (!kept) {
+                    notes.zonesLeftOut += zonesKept.contains(zoneName) ? 0 : 1;
+                    out.resize(zoneFrom);
+                    zoneFrom = kNone;
+                    --depth;
+                    continue;
+                }
+                zoneFrom = kNone;
+            }
             --depth;
+        } else if (zoneFrom != kNone && depth == zoneDepth && EqualsNoCase(name, "TZID")) {
+            zoneName = Unfolded(line.whole.substr(name.size()));
         }
         if (!ContainsNoCase(line.whole, "TZID")) {
             out += line.whole;
@@ -273,7 +301,7 @@ std::string ForLibical(std::string_view text, ZoneStandIns& standIns) {
         while (!content.empty() && (content.back() == '\n' || content.back() == '\r')) {
             content.remove_suffix(1);
         }
-        out += WithSafeZones(line.folded ? Unfolded(content) : std::string(content), standIns);
+        out += WithSafeZones(line.folded ? Unfolded(content) : std::string(content), notes);
         out += "\r\n";
     }
     return out;

@@ -25,11 +25,20 @@ EventsBytes AsUtf8Text(std::string_view bytes, std::string& decoded);
 // True when `text` opens components more than kMaxComponentNesting deep.
 bool NestsTooDeep(std::string_view text);
 
-// A zone name libical must not look up, by the stand-in that replaced it.
-using ZoneStandIns = std::map<std::string, std::string>;
+// Zone descriptions (VTIMEZONE) kept per calendar at most: a calendar uses a few; libical takes
+// time in the square of their number to free them.
+inline constexpr int kMaxZoneDescriptions = 500;
+
+// What ForLibical changed in the text.
+struct LibicalInputNotes {
+    // A zone name libical must not look up, by the stand-in that replaced it.
+    std::map<std::string, std::string> standIns;
+    int zonesLeftOut = 0; // zone descriptions beyond kMaxZoneDescriptions distinct names
+};
 
 // `text` as libical may read it: an END line that closes nothing is left out (libical would
-// print about it), and a TZID (parameter or VTIMEZONE property) that could lead libical out
-// of the zone database's folder ("..", controls, overlong) becomes a stand-in name that no
-// zone file has, the same for the same name; each stand-in is added to `standIns`.
-std::string ForLibical(std::string_view text, ZoneStandIns& standIns);
+// print about it); a TZID (parameter or VTIMEZONE property) that could lead libical out of
+// the zone database's folder ("..", controls, overlong) becomes a stand-in name that no zone
+// file has, the same for the same name; a zone description whose TZID an earlier one of its
+// calendar has, or beyond kMaxZoneDescriptions in its calendar, is left out.
+std::string ForLibical(std::string_view text, LibicalInputNotes& notes);
