@@ -1,28 +1,36 @@
 #include "IcalInput.h"
 
-#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <set>
 
 namespace {
 
+char AsciiUpper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// `b` is in capitals.
 bool EqualsNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) {
         return false;
     }
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::toupper(static_cast<unsigned char>(a[i])) !=
-            std::toupper(static_cast<unsigned char>(b[i]))) {
+        if (AsciiUpper(a[i]) != b[i]) {
             return false;
         }
     }
     return true;
 }
 
+// `part` is in capitals.
 bool ContainsNoCase(std::string_view text, std::string_view part) {
+    const char first = part.front();
+    const char firstLower =
+        first >= 'A' && first <= 'Z' ? static_cast<char>(first - 'A' + 'a') : first;
     for (std::size_t i = 0; i + part.size() <= text.size(); ++i) {
-        if (EqualsNoCase(text.substr(i, part.size()), part)) {
+        if ((text[i] == first || text[i] == firstLower) &&
+            EqualsNoCase(text.substr(i, part.size()), part)) {
             return true;
         }
     }
