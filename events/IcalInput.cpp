@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <set>
 
 namespace {
@@ -213,6 +214,55 @@ std::string Unfolded(std::string_view lines) {
     return line;
 }
 
+// The zone descriptions of a text as it is copied: in each calendar, each TZID once and
+// kMaxZoneDescriptions at most.
+class ZoneDescriptions {
+public:
+    // A BEGIN line at `depth` (1: a calendar), copied from `outAt` on.
+    void Begins(std::string_view line, int depth, std::size_t outAt) {
+        if (depth == 1) {
+            kept_.clear();
+        }
+        if (!from_ && ContainsNoCase(line, ":VTIMEZONE")) {
+            from_ = outAt;
+            depth_ = depth;
+            name_.clear();
+        }
+    }
+
+    // A TZID property line at `depth`.
+    void Named(std::string_view line, int depth) {
+        if (from_ && depth == depth_) {
+            name_ = Unfolded(line);
+        }
+    }
+
+    // An END line closing `depth`: where the copy must be cut back to when it closes a zone
+    // description that is left out.
+    std::optional<std::size_t> Ends(int depth, LibicalInputNotes& notes) {
+        if (!from_ || depth != depth_) {
+            return std::nullopt;
+        }
+        const std::size_t from = *from_;
+        from_.reset();
+        if (kept_.contains(name_)) {
+            return from;
+        }
+        if (kept_.size() >= kMaxZoneDescriptions) {
+            ++notes.zonesLeftOut;
+            return from;
+        }
+        kept_.insert(name_);
+        return std::nullopt;
+    }
+
+private:
+    std::set<std::string> kept_;      // TZIDs of the calendar's descriptions kept
+    std::optional<std::size_t> from_; // where the open description began in the copy
+    int depth_ = 0;                   // its depth
+    std::string name_;                // its TZID
+};
+
 } // namespace
 
 EventsBytes AsUtf8Text(std::string_view bytes, std::string& decoded) {
@@ -262,44 +312,24 @@ std::string ForLibical(std::string_view text, LibicalInputNotes& notes) {
     std::string out;
     out.reserve(text.size());
     int depth = 0;
-    // The zone description being copied: where it began in `out`, its depth and TZID.
-    constexpr std::size_t kNone = std::string::npos;
-    std::size_t zoneFrom = kNone;
-    int zoneDepth = 0;
-    std::string zoneName;
-    std::set<std::string> zonesKept;
+    ZoneDescriptions zones;
     for (std::size_t at = 0; at < text.size();) {
         const LogicalLine line = NextLine(text, at);
         at += line.whole.size();
         const std::string_view name = NameOf(line.whole);
         if (EqualsNoCase(name, "BEGIN")) {
-            if (++depth == 1) {
-                zonesKept.clear(); // each calendar has its own zones
-            }
-            if (zoneFrom == kNone && ContainsNoCase(line.whole, ":VTIMEZONE")) {
-                zoneFrom = out.size();
-                zoneDepth = depth;
-                zoneName.clear();
-            }
+            zones.Begins(line.whole, ++depth, out.size());
         } else if (EqualsNoCase(name, "END")) {
             if (depth == 0) {
                 continue;
             }
-            if (zoneFrom != kNone && depth == zoneDepth) {
-                const bool kept =
-                    zonesKept.size() < kMaxZoneDescriptions && zonesKept.insert(zoneName).second;
-                if (!kept) {
-                    notes.zonesLeftOut += zonesKept.contains(zoneName) ? 0 : 1;
-                    out.resize(zoneFrom);
-                    zoneFrom = kNone;
-                    --depth;
-                    continue;
-                }
-                zoneFrom = kNone;
+            const std::optional<std::size_t> dropFrom = zones.Ends(depth--, notes);
+            if (dropFrom) {
+                out.resize(*dropFrom);
+                continue;
             }
-            --depth;
-        } else if (zoneFrom != kNone && depth == zoneDepth && EqualsNoCase(name, "TZID")) {
-            zoneName = Unfolded(line.whole.substr(name.size()));
+        } else if (EqualsNoCase(name, "TZID")) {
+            zones.Named(line.whole.substr(name.size()), depth);
         }
         if (!ContainsNoCase(line.whole, "TZID")) {
             out += line.whole;
