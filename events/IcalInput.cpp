@@ -181,7 +181,7 @@ std::string WithSafeZones(std::string_view line, LibicalInputNotes& notes) {
             const std::size_t close = line.find('"', end + 1);
             end = close == std::string_view::npos ? line.size() : close + 1;
         } else {
-            end = std::min(line.find_first_of(";:,", end), line.size());
+            end = std::min(line.find_first_of(";:", end), line.size());
         }
         std::string_view value = line.substr(equals + 1, end - equals - 1);
         out += line.substr(at, equals + 1 - at);
