@@ -1,7 +1,8 @@
 // A whole calendar with the person's own events: reading an iCalendar file of 1,000 or
 // 100,000 events and writing the year, beside the same calendar without an events file;
-// then its two parts alone (the calendar with the events already read, the reading).
-// Wall-clock times: a large file is read on two threads.
+// then its two parts alone (the calendar with the events already read, the reading); and
+// files written to harm the reading, each read in a child process whose peak memory is
+// reported. Wall-clock times: a large file is read on two threads.
 //
 //   build/bench/almarion_bench --benchmark_filter=Events
 
@@ -14,10 +15,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 namespace {
@@ -114,5 +120,117 @@ void BM_ReadEventsFile(benchmark::State& state) {
     fs::remove_all(folder);
 }
 BENCHMARK(BM_ReadEventsFile)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Files written to harm the reading (2027's calendar).
+struct HostileFile {
+    const char* name;
+    std::function<void(std::ostream&)> write; // everything between the calendar's lines
+};
+
+void Repeat(std::ostream& out, long count, const std::function<std::string(long)>& piece) {
+    for (long i = 0; i < count; ++i) {
+        out << piece(i);
+    }
+}
+
+std::string Zone(long i) {
+    return "BEGIN:VTIMEZONE\r\nTZID:Z" + std::to_string(i) +
+           "\r\nBEGIN:STANDARD\r\nDTSTART:19700101T000000\r\nTZOFFSETFROM:+0100\r\n"
+           "TZOFFSETTO:+0100\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n";
+}
+
+const HostileFile kHostileFiles[] = {
+    {"minutely for a year, each a year long",
+     [](std::ostream& out) {
+         out << "BEGIN:VEVENT\r\nUID:m\r\nDTSTART:20270101T000000Z\r\n"
+                "DTEND:20280101T000000Z\r\nRRULE:FREQ=MINUTELY\r\nSUMMARY:m\r\nEND:VEVENT\r\n";
+     }},
+    {"daily for a year, each a year long, 1 MB of text",
+     [](std::ostream& out) {
+         out << "BEGIN:VEVENT\r\nUID:d\r\nDTSTART;VALUE=DATE:20270101\r\n"
+                "DTEND;VALUE=DATE:20280101\r\nRRULE:FREQ=DAILY\r\nSUMMARY:"
+             << std::string(1 << 20, 'x') << "\r\nEND:VEVENT\r\n";
+     }},
+    {"300,000 nested components",
+     [](std::ostream& out) { Repeat(out, 300000, [](long) { return "BEGIN:X-A\r\n"; }); }},
+    {"120,000 zones and 120,000 events",
+     [](std::ostream& out) {
+         Repeat(out, 120000, Zone);
+         Repeat(out, 120000, [](long i) {
+             return "BEGIN:VEVENT\r\nUID:z" + std::to_string(i) + "\r\nDTSTART;TZID=Z" +
+                    std::to_string(i) + ":20270105T100000\r\nSUMMARY:e\r\nEND:VEVENT\r\n";
+         });
+     }},
+    {"32 MB of yearly events",
+     [](std::ostream& out) {
+         Repeat(out, 270000, [](long i) {
+             char event[160];
+             std::snprintf(event, sizeof event,
+                           "BEGIN:VEVENT\r\nUID:y%ld@x\r\nDTSTART;VALUE=DATE:19%02ld%02ld%02ld\r\n"
+                           "RRULE:FREQ=YEARLY\r\nSUMMARY:Compleanno %ld\r\nEND:VEVENT\r\n",
+                           i, 50 + i % 50, i % 12 + 1, i % 28 + 1, i);
+             return std::string(event);
+         });
+     }},
+};
+
+// One hostile file read per run, in a child process: the time of a run, and the child's peak
+// resident memory (getrusage's ru_maxrss through wait4) in megabytes, whole and added by the
+// reading to what the child began with (the benchmark's own pages).
+void BM_ReadHostileEventsFile(benchmark::State& state) {
+    const HostileFile& hostile = kHostileFiles[state.range(0)];
+    const fs::path folder = BenchFolder("almarion-bench-hostile-events");
+    const fs::path file = folder / "Eventi.ics";
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//bench//bench//IT\r\n";
+        hostile.write(out);
+        out << "END:VCALENDAR\r\n";
+    }
+    long peakKilobytes = 0;
+    long addedKilobytes = 0;
+    bool ended = true;
+    for (auto _ : state) {
+        int pipeEnds[2];
+        if (pipe(pipeEnds) != 0) {
+            ended = false;
+            break;
+        }
+        const pid_t child = fork();
+        if (child == 0) {
+            // The child starts with the benchmark's own pages: its peak before the reading.
+            rusage before{};
+            getrusage(RUSAGE_SELF, &before);
+            const bool sent = write(pipeEnds[1], &before.ru_maxrss, sizeof before.ru_maxrss) ==
+                              sizeof before.ru_maxrss;
+            const EventsReadResult read = ReadEventsFile(file.string(), 2027, kItalianTimeZone);
+            std::_Exit(sent && !read.problem.empty() ? 0 : 1); // each of them deserves a note
+        }
+        close(pipeEnds[1]);
+        long startKilobytes = 0;
+        const bool received =
+            read(pipeEnds[0], &startKilobytes, sizeof startKilobytes) == sizeof startKilobytes;
+        close(pipeEnds[0]);
+        int status = 0;
+        rusage usage{};
+        ended = ended && child > 0 && received && wait4(child, &status, 0, &usage) == child &&
+                WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        peakKilobytes = std::max(peakKilobytes, usage.ru_maxrss);
+        addedKilobytes = std::max(addedKilobytes, usage.ru_maxrss - startKilobytes);
+    }
+    if (!ended) {
+        state.SkipWithError("the reading crashed or gave no note");
+    }
+    state.SetLabel(hostile.name);
+    state.counters["peak MB"] = static_cast<double>(peakKilobytes) / 1024.0;
+    state.counters["added MB"] = static_cast<double>(addedKilobytes) / 1024.0;
+    state.counters["file MB"] = static_cast<double>(fs::file_size(file)) / (1024.0 * 1024.0);
+    fs::remove_all(folder);
+}
+BENCHMARK(BM_ReadHostileEventsFile)
+    ->DenseRange(0, std::size(kHostileFiles) - 1)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace

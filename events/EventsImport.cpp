@@ -1,6 +1,7 @@
 #include "EventsImport.h"
 
 #include "FailureText.h"
+#include "IcalInput.h"
 #include "IcalOwned.h"
 #include "InputFile.h"
 #include "LocalTime.h"
@@ -10,12 +11,15 @@
 #include "Windows1252.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cstring>
 #include <exception>
 #include <future>
 #include <iterator>
 #include <map>
 #include <optional>
+#include <set>
 
 namespace chr = std::chrono;
 
@@ -23,6 +27,15 @@ namespace {
 
 // A multi-day event is shown on this many days at most.
 constexpr int kMaxEventDays = 366;
+// A day row prints fewer characters than this of one event's text (a row is narrower than
+// the page, 600 of the narrowest letters at the events' size are wider): the rest is never
+// stored.
+constexpr std::size_t kMaxEventTextCharacters = 600;
+// A day keeps at most this many events, and this much of their text: far more than its row
+// shows (the rest is only counted there, "+N"), and with kMaxEventTextCharacters what keeps a
+// file's events in a bounded memory whatever its repetitions and spans.
+constexpr int kMaxEventsPerDay = 2000;
+constexpr std::size_t kMaxEventTextBytesPerDay = 64 * 1024;
 
 // A local date and, for timed values, the local time of day.
 struct LocalStamp {
@@ -42,17 +55,27 @@ bool IsPlausible(const icaltimetype& t) {
            t.second <= 60;
 }
 
+// The repetitions computed so far for one file, by every thread that reads a part of it.
+using StepCount = std::atomic<long>;
+
 // What one file's reading collects besides the events.
 struct ReadState {
     int year = 0;
     std::string zone;
-    long steps = 0;
-    long stepBudget = kMaxRepetitionSteps;
+    StepCount* steps = nullptr; // shared by the parts of the file read side by side
     int unreadable = 0;
     bool stepsExhausted = false;
+    bool daysFull = false; // some day had more events than it keeps
+    int zonesLeftOut = 0;  // zone descriptions not given to libical (IcalInput.h)
     std::vector<std::string> unknownZones;
     LeftOutNotes leftOut;
     DayEventList events;
+    // What each day of the year holds (index 0: 1 January).
+    struct DayLoad {
+        int events = 0;
+        std::size_t textBytes = 0;
+    };
+    std::array<DayLoad, 366> dayLoads{};
     // The calendar's zone over the spans asked about so far (a few per year).
     std::vector<LocalTimeInfo> zoneSpans;
 };
@@ -167,8 +190,39 @@ bool SameStart(const icaltimetype& a, const icaltimetype& b) {
            a.minute == b.minute && a.second == b.second;
 }
 
+// The start of `text` that a day row can print at most, whole UTF-8 characters.
+std::string PrintableStart(const std::string& text) {
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 &&
+            ++characters > kMaxEventTextCharacters) {
+            return text.substr(0, i);
+        }
+    }
+    return text;
+}
+
+// True when the day of `dayIndex` has room for one more event of `textBytes` bytes; else
+// the reading is noted as having left events out.
+bool HasRoom(int dayIndex, std::size_t textBytes, ReadState& state) {
+    const ReadState::DayLoad& load = state.dayLoads[dayIndex];
+    if (load.events < kMaxEventsPerDay && load.textBytes + textBytes <= kMaxEventTextBytesPerDay) {
+        return true;
+    }
+    state.daysFull = true;
+    return false;
+}
+
+void StoreOnDay(DayEvent&& event, int dayIndex, ReadState& state) {
+    if (HasRoom(dayIndex, event.text.size(), state)) {
+        ++state.dayLoads[dayIndex].events;
+        state.dayLoads[dayIndex].textBytes += event.text.size();
+        state.events.push_back(std::move(event));
+    }
+}
+
 // Puts one occurrence, starting at `start` and lasting `length`, on each of its days that
-// falls in the year.
+// falls in the year and has room.
 void AddOccurrence(const LocalStamp& start, chr::seconds length, const std::string& text,
                    ReadState& state) {
     const chr::local_days firstDay = chr::floor<chr::days>(start.at);
@@ -183,15 +237,20 @@ void AddOccurrence(const LocalStamp& start, chr::seconds length, const std::stri
     }
     const chr::local_days yearFirst{chr::year{state.year} / 1 / 1};
     const chr::local_days yearLast{chr::year{state.year} / 12 / 31};
+    const std::string printable = PrintableStart(text);
     for (chr::local_days d = std::max(firstDay, yearFirst); d <= std::min(lastDay, yearLast);
          d += chr::days{1}) {
+        const int dayIndex = static_cast<int>((d - yearFirst).count());
+        if (!HasRoom(dayIndex, printable.size(), state)) {
+            continue;
+        }
         DayEvent event;
         event.day = chr::year_month_day{chr::sys_days{d.time_since_epoch()}};
         if (!start.allDay && d == firstDay) {
             event.start = chr::duration_cast<chr::minutes>(start.at - firstDay);
         }
-        event.text = text;
-        state.events.push_back(std::move(event));
+        event.text = printable;
+        StoreOnDay(std::move(event), dayIndex, state);
     }
 }
 
@@ -302,7 +361,7 @@ SearchWindow WindowOfTheYear(const EventShape& shape, int year) {
 // Counts one more repetition; false, and the file noted as cut short, once the budget is
 // spent.
 bool TakeRepetitionStep(ReadState& state) {
-    if (++state.steps > state.stepBudget) {
+    if (state.steps->fetch_add(1, std::memory_order_relaxed) >= kMaxRepetitionSteps) {
         state.stepsExhausted = true;
         return false;
     }
@@ -465,9 +524,11 @@ struct ParsedText {
     std::vector<icalcomponent*> calendars;
 };
 
-ParsedText Parse(const std::string& text) {
+// `text` parsed by libical once made safe for it (IcalInput.h); what was changed on the way
+// is added to `notes`.
+ParsedText Parse(std::string_view text, LibicalInputNotes& notes) {
     ParsedText parsed;
-    parsed.root.reset(icalparser_parse_string(text.c_str()));
+    parsed.root.reset(icalparser_parse_string(ForLibical(text, notes).c_str()));
     icalerror_clear_errno();
     icalcomponent* root = parsed.root.get();
     if (root == nullptr) {
@@ -503,29 +564,54 @@ EventsReadResult Told(ReadState& state) {
     if (state.stepsExhausted) {
         notes.push_back("le ripetizioni sono troppe: alcune non sono state calcolate");
     }
+    if (state.zonesLeftOut > 0) {
+        notes.push_back("il file descrive più di " + std::to_string(kMaxZoneDescriptions) +
+                        " fusi orari: " +
+                        Plural(state.zonesLeftOut, "descrizione è stata tralasciata",
+                               "descrizioni sono state tralasciate"));
+    }
+    if (state.daysFull) {
+        notes.push_back("alcuni giorni hanno più eventi di quanti se ne possano tenere (" +
+                        std::to_string(kMaxEventsPerDay) + "): sono presi i primi");
+    }
     for (std::size_t i = 0; i < notes.size(); ++i) {
         result.problem += (i == 0 ? "" : "; ") + notes[i];
     }
     return result;
 }
 
-EventsReadResult ReadWhole(const std::string& text, int year, const std::string& zone) {
-    const ParsedText parsed = Parse(text);
+// The unknown zones named as the file names them, not by the stand-ins libical saw; the zone
+// descriptions left out counted.
+void NameZonesAsInTheFile(ReadState& state, const LibicalInputNotes& notes) {
+    for (std::string& name : state.unknownZones) {
+        if (const auto found = notes.standIns.find(name); found != notes.standIns.end()) {
+            name = OneLine(found->second.c_str());
+        }
+    }
+    state.zonesLeftOut = notes.zonesLeftOut;
+}
+
+EventsReadResult ReadWhole(std::string_view text, int year, const std::string& zone) {
+    LibicalInputNotes inputNotes;
+    const ParsedText parsed = Parse(text, inputNotes);
     if (!parsed.root) {
         return Refused("non è un file iCalendar leggibile");
     }
     if (parsed.calendars.empty()) {
         return Refused("non è un file iCalendar (nessun VCALENDAR)");
     }
+    StepCount steps{0};
     ReadState state;
     state.year = year;
     state.zone = zone;
     const LatestVersions versions = LatestVersionsIn(parsed.calendars);
+    state.steps = &steps;
     for (icalcomponent* calendar : parsed.calendars) {
         OverrideMap overrides;
         CollectOverrides(calendar, overrides);
         ExpandCalendar(calendar, overrides, versions, state);
     }
+    NameZonesAsInTheFile(state, inputNotes);
     return Told(state);
 }
 
@@ -541,22 +627,38 @@ std::vector<icalcomponent*> ZonesOf(icalcomponent* calendar) {
 
 // Gives `to` a copy of each zone description of `from` it lacks: the two halves of one
 // calendar see the same zones wherever in the calendar they stand.
+// (libical re-sorts a calendar's zones on the first look-up after each one added: the names
+// `to` has are taken once, not looked up between additions.)
 void LendZones(icalcomponent* from, icalcomponent* to) {
-    for (icalcomponent* zone : ZonesOf(from)) {
+    const auto nameOf = [](icalcomponent* zone) -> const char* {
         icalproperty* tzid = icalcomponent_get_first_property(zone, ICAL_TZID_PROPERTY);
-        const char* name = tzid ? icalproperty_get_tzid(tzid) : nullptr;
-        if (name != nullptr && icalcomponent_get_timezone(to, name) == nullptr) {
+        return tzid ? icalproperty_get_tzid(tzid) : nullptr;
+    };
+    std::set<std::string> present;
+    for (icalcomponent* zone : ZonesOf(to)) {
+        if (const char* name = nameOf(zone)) {
+            present.insert(name);
+        }
+    }
+    for (icalcomponent* zone : ZonesOf(from)) {
+        const char* name = nameOf(zone);
+        if (name != nullptr && present.insert(name).second) {
             icalcomponent_add_component(to, icalcomponent_new_clone(zone));
         }
     }
 }
 
+// Adds the reading of the part after `into`'s to it; each day keeps its first events.
 void MergeInto(ReadState& into, ReadState& from) {
-    into.events.insert(into.events.end(), std::make_move_iterator(from.events.begin()),
-                       std::make_move_iterator(from.events.end()));
+    const chr::local_days yearFirst{chr::year{into.year} / 1 / 1};
+    for (DayEvent& event : from.events) {
+        const chr::local_days day{chr::sys_days{event.day}.time_since_epoch()};
+        StoreOnDay(std::move(event), static_cast<int>((day - yearFirst).count()), into);
+    }
     into.unreadable += from.unreadable;
     into.stepsExhausted = into.stepsExhausted || from.stepsExhausted;
     into.leftOut.Merge(std::move(from.leftOut));
+    into.daysFull = into.daysFull || from.daysFull;
     for (std::string& name : from.unknownZones) {
         if (into.unknownZones.size() < 3 &&
             std::find(into.unknownZones.begin(), into.unknownZones.end(), name) ==
@@ -587,24 +689,29 @@ constexpr auto kBesideOrAfter = std::launch::async | std::launch::deferred;
 // Reads the text as two calendars, each parsed and expanded on a thread of its own: the
 // part before `cut` closed with END:VCALENDAR, and the part from `cut` opened with
 // BEGIN:VCALENDAR. The calendar that the cut divides is joined again for what spans it:
-// zone descriptions and overridden occurrences. The repetition budget is shared out
-// between the halves.
+// zone descriptions and overridden occurrences. The two halves draw on one repetition
+// budget, the file's.
 EventsReadResult ReadInHalves(std::string_view text, std::size_t cut, int year,
                               const std::string& zone) {
     const std::string firstText = std::string(text.substr(0, cut)) + "END:VCALENDAR\r\n";
     const std::string secondText = "BEGIN:VCALENDAR\r\n" + std::string(text.substr(cut));
     ParsedText first;
     ParsedText second;
+    LibicalInputNotes inputNotes;
     {
-        auto secondParse = std::async(kBesideOrAfter, [&] { second = Parse(secondText); });
-        first = Parse(firstText);
+        LibicalInputNotes secondNotes;
+        auto secondParse =
+            std::async(kBesideOrAfter, [&] { second = Parse(secondText, secondNotes); });
+        first = Parse(firstText, inputNotes);
         secondParse.get();
+        inputNotes.standIns.merge(secondNotes.standIns);
+        inputNotes.zonesLeftOut += secondNotes.zonesLeftOut;
     }
     if (first.calendars.empty() || second.calendars.empty()) {
         // Not two calendars, as a damaged file may be read: read it as it stands.
         first = {};
         second = {};
-        return ReadWhole(std::string(text), year, zone);
+        return ReadWhole(text, year, zone);
     }
     icalcomponent* firstJoined = first.calendars.back();
     icalcomponent* secondJoined = second.calendars.front();
@@ -618,11 +725,12 @@ EventsReadResult ReadInHalves(std::string_view text, std::size_t cut, int year,
     std::vector<icalcomponent*> inFileOrder = first.calendars;
     inFileOrder.insert(inFileOrder.end(), second.calendars.begin(), second.calendars.end());
     const LatestVersions versions = LatestVersionsIn(inFileOrder);
+    StepCount steps{0};
     const auto expand = [&](ParsedText& half, icalcomponent* joinedCalendar) {
         ReadState state;
         state.year = year;
         state.zone = zone;
-        state.stepBudget = kMaxRepetitionSteps / 2;
+        state.steps = &steps;
         for (icalcomponent* calendar : half.calendars) {
             if (calendar == joinedCalendar) {
                 ExpandCalendar(calendar, joined, versions, state);
@@ -644,6 +752,7 @@ EventsReadResult ReadInHalves(std::string_view text, std::size_t cut, int year,
         secondRead.get();
     }
     MergeInto(firstState, secondState);
+    NameZonesAsInTheFile(firstState, inputNotes);
     return Told(firstState);
 }
 
@@ -652,9 +761,12 @@ EventsReadResult ReadInHalves(std::string_view text, std::size_t cut, int year,
 EventsReadResult ParseEventsTextCutFrom(std::string_view text, int year, const std::string& zone,
                                         std::size_t cutFrom) {
     try {
-        if (text.starts_with("\xEF\xBB\xBF")) {
-            text.remove_prefix(3);
+        std::string decoded;
+        const EventsBytes bytes = AsUtf8Text(text, decoded);
+        if (!bytes.problem.empty()) {
+            return Refused(bytes.problem);
         }
+        text = bytes.text;
         if (text.find('\0') != std::string_view::npos) {
             return Refused("non è un file iCalendar (contiene dati binari)");
         }
@@ -663,13 +775,17 @@ EventsReadResult ParseEventsTextCutFrom(std::string_view text, int year, const s
                                ? "non è un file iCalendar (manca BEGIN:VCALENDAR)"
                                : "il file è incompleto (manca END:VCALENDAR)");
         }
+        if (NestsTooDeep(text)) {
+            return Refused("non è un file iCalendar leggibile (ha componenti annidati per più "
+                           "di " +
+                           std::to_string(kMaxComponentNesting) + " livelli)");
+        }
         icalerror_set_errors_are_fatal(0);
         // Made before any thread asks for it.
         icaltimezone_get_utc_timezone();
         const std::optional<std::size_t> cut =
             cutFrom == std::string_view::npos ? std::nullopt : EventLineFrom(text, cutFrom);
-        return cut ? ReadInHalves(text, *cut, year, zone)
-                   : ReadWhole(std::string(text), year, zone);
+        return cut ? ReadInHalves(text, *cut, year, zone) : ReadWhole(text, year, zone);
     } catch (const std::exception&) {
         return Refused("memoria insufficiente per leggerlo");
     }

@@ -32,7 +32,8 @@ EventsReadResult ParseEventsText(std::string_view text, int year, const std::str
 // The same, with the text cut in two halves at the first line from byte `cutFrom` on that
 // opens an event (std::string_view::npos: never cut). A well-formed file gives the same
 // result wherever it is cut, as long as its repetitions stay within kMaxRepetitionSteps
-// (each half may compute half of them). ParseEventsText cuts large texts in the middle.
+// (the halves draw on that one budget; once it is spent, which repetitions were computed
+// depends on the threads' pace). ParseEventsText cuts large texts in the middle.
 EventsReadResult ParseEventsTextCutFrom(std::string_view text, int year, const std::string& zone,
                                         std::size_t cutFrom);
 

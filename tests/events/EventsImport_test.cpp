@@ -341,14 +341,18 @@ TEST_F(EventsFiles, FoldersPipesDevicesLinkLoopsMissingAndHugeFilesAreRefusedWit
 TEST_F(EventsFiles, TenMegabytesAreRead) {
     std::string body;
     const std::string summary(100, 'x');
+    // Spread over the year: a single day keeps only what its row could ever use.
     for (int i = 0; body.size() < 10 * 1024 * 1024; ++i) {
-        body += "BEGIN:VEVENT\r\nUID:e" + std::to_string(i) +
-                "\r\nDTSTART;VALUE=DATE:20261001\r\nSUMMARY:" + summary + "\r\nEND:VEVENT\r\n";
+        char start[16];
+        std::snprintf(start, sizeof start, "2026%02d%02d", i % 12 + 1, i / 12 % 28 + 1);
+        body += "BEGIN:VEVENT\r\nUID:e" + std::to_string(i) + "\r\nDTSTART;VALUE=DATE:" + start +
+                "\r\nSUMMARY:" + summary + "\r\nEND:VEVENT\r\n";
     }
     const fs::path file = folder_.path() / "big.ics";
     WriteFile(file, Calendar(body));
     const EventsReadResult read = ReadEventsFile(file.string(), 2026, "Europe/Rome");
     EXPECT_TRUE(read.used) << read.problem;
+    EXPECT_EQ(read.problem, "");
     EXPECT_GT(read.events.size(), 50000u);
 }
 
