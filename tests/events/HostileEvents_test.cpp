@@ -231,6 +231,9 @@ int ReadWithin(const std::string& text, rlim_t megabytes, const char* part) {
 // Repetitions without end of an event a year long, and a year-long daily event with a text of
 // a megabyte: what each day keeps is bounded, whatever the repetitions and spans.
 TEST(HostileMemory, YearLongRepetitionsStayWithinAFewHundredMegabytes) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the address sanitizer reserves more address space than the limit";
+#endif
     const std::string minutely =
         Calendar(Event("DTSTART:20260101T000000Z\r\nDTEND:20270101T000000Z\r\n"
                        "RRULE:FREQ=MINUTELY\r\nSUMMARY:Minuto\r\n"));
