@@ -198,7 +198,7 @@ TEST(EventVersions, AcrossTheHalvesOfALargeFileAsInTheWholeFile) {
         Event("b", "DTSTART;VALUE=DATE:20260501\r\nSUMMARY:B prima\r\n") + Filler(40 * 1024) +
         Event("a", "SEQUENCE:2\r\nDTSTART;VALUE=DATE:20260502\r\nSUMMARY:A dopo\r\n") +
         Event("b", "DTSTART;VALUE=DATE:20260502\r\nSUMMARY:B dopo\r\n"));
-    ASSERT_GE(text.size(), kReadInHalvesFromBytes);
+    ASSERT_GE(text.size(), kReadInPiecesFromBytes);
     const auto mayFirst = [](const EventsReadResult& read) {
         std::vector<std::string> days;
         for (const std::string& row : Described(read.events)) {
