@@ -407,6 +407,11 @@ void ExpandRule(const icalrecurrencetype& givenRule, const EventShape& shape,
         (!icaltime_is_null_time(wall.rule.until) && icaltime_compare(wall.rule.until, from) < 0)) {
         return;
     }
+    // Once the file's repetitions are spent, no iterator is made only to stop at once.
+    if (state.steps->load(std::memory_order_relaxed) >= kMaxRepetitionSteps) {
+        state.stepsExhausted = true;
+        return;
+    }
     IcalRecurIteratorPtr iterator{icalrecur_iterator_new(wall.rule, wall.start)};
     if (iterator && wall.count == 0 && icaltime_compare(wall.start, from) < 0) {
         icalrecur_iterator_set_start(iterator.get(), from);
