@@ -881,6 +881,66 @@ CalendarKey KeyOf(const Pieces& pieces, int i, std::size_t c, std::size_t calend
                        : CalendarKey{i, static_cast<int>(c)};
 }
 
+// What the pieces of one file share: the overridden occurrences of each calendar and the
+// latest versions of the file's events, collected from each piece once parsed.
+class AcrossPieces {
+public:
+    explicit AcrossPieces(const Pieces& pieces) : pieces_(pieces) {}
+
+    // What piece `i` holds; called from any thread.
+    void Collect(int i, const ParsedText& parsed) {
+        std::map<CalendarKey, OverrideMap> found;
+        for (std::size_t c = 0; c < parsed.calendars.size(); ++c) {
+            CollectOverrides(parsed.calendars[c],
+                             found[KeyOf(pieces_, i, c, parsed.calendars.size())]);
+        }
+        const std::lock_guard lock(collecting_);
+        versions_.AddPiece(parsed.calendars, i);
+        for (auto& [key, map] : found) {
+            for (auto& [uid, starts] : map) {
+                std::vector<FixedStart>& all = overrides_[key][uid];
+                all.insert(all.end(), starts.begin(), starts.end());
+            }
+        }
+    }
+
+    // Once every piece is collected.
+    void Settle() { versions_.Settle(); }
+
+    // The events of piece `i` into `state`.
+    void Expand(int i, const ParsedText& parsed, ReadState& state) const {
+        PieceVersions versions(versions_, i);
+        const OverrideMap none;
+        for (std::size_t c = 0; c < parsed.calendars.size(); ++c) {
+            const auto found = overrides_.find(KeyOf(pieces_, i, c, parsed.calendars.size()));
+            ExpandCalendar(parsed.calendars[c], found == overrides_.end() ? none : found->second,
+                           versions, state);
+        }
+    }
+
+private:
+    const Pieces& pieces_;
+    std::mutex collecting_;
+    std::map<CalendarKey, OverrideMap> overrides_;
+    LatestVersions versions_;
+};
+
+// The readings of the pieces, in the file's order, as one.
+EventsReadResult Joined(std::vector<ReadState>& states, std::vector<LibicalInputNotes>& notes,
+                        const Pieces& pieces) {
+    LibicalInputNotes inputNotes;
+    for (std::size_t i = 0; i < states.size(); ++i) {
+        if (i > 0) {
+            MergeInto(states[0], states[i]);
+        }
+        inputNotes.standIns.merge(notes[i].standIns);
+        inputNotes.zonesLeftOut += notes[i].zonesLeftOut;
+    }
+    inputNotes.zonesLeftOut -= pieces.ZonesLeftOutTwice();
+    NameZonesAsInTheFile(states[0], inputNotes);
+    return Told(states[0]);
+}
+
 // Reads the text in the pieces that `cuts` make, two at a time side by side, each parsed,
 // expanded and freed before the next: the result is the whole text's. When events may
 // override others or repeat a UID, a first reading of the pieces collects the overridden
@@ -892,79 +952,46 @@ std::optional<EventsReadResult> ReadInPieces(std::string_view text, const TextLa
                                              const std::string& zone) {
     const Pieces pieces(text, layout, std::move(cuts));
     const int count = pieces.Count();
-    std::vector<LibicalInputNotes> notes(count);
-    std::map<CalendarKey, OverrideMap> overrides;
-    LatestVersions versions;
+    AcrossPieces across(pieces);
     std::atomic<bool> damaged{false};
-    std::mutex collected;
-    const auto collect = [&](int i, const ParsedText& parsed) {
-        std::map<CalendarKey, OverrideMap> found;
-        for (std::size_t c = 0; c < parsed.calendars.size(); ++c) {
-            CollectOverrides(parsed.calendars[c],
-                             found[KeyOf(pieces, i, c, parsed.calendars.size())]);
-        }
-        const std::lock_guard lock(collected);
-        versions.AddPiece(parsed.calendars, i);
-        for (auto& [key, map] : found) {
-            for (auto& [uid, starts] : map) {
-                std::vector<FixedStart>& all = overrides[key][uid];
-                all.insert(all.end(), starts.begin(), starts.end());
-            }
-        }
-    };
-    const bool firstReading = count == 1 || layout.mayOverride || layout.mayRepeatUids;
-    if (count > 1 && firstReading) {
+    if (count > 1 && (layout.mayOverride || layout.mayRepeatUids)) {
         OnTwoThreads(count, [&](int i) {
             LibicalInputNotes unused;
             const ParsedText parsed = Parse(pieces.Text(i), unused);
             if (parsed.calendars.empty()) {
                 damaged = true;
             } else if (!damaged) {
-                collect(i, parsed);
+                across.Collect(i, parsed);
             }
         });
-        versions.Settle();
+        across.Settle();
     }
     StepCount steps{0};
     std::vector<ReadState> states(count);
+    std::vector<LibicalInputNotes> notes(count);
     OnTwoThreads(count, [&](int i) {
         if (damaged) {
             return;
         }
-        ParsedText parsed = Parse(pieces.Text(i), notes[i]);
+        const ParsedText parsed = Parse(pieces.Text(i), notes[i]);
         if (parsed.calendars.empty()) {
             damaged = true;
             return;
         }
         if (count == 1) {
-            collect(i, parsed);
-            versions.Settle();
+            across.Collect(i, parsed);
+            across.Settle();
         }
         ReadState& state = states[i];
         state.year = year;
         state.zone = zone;
         state.steps = &steps;
-        PieceVersions pieceVersions(versions, i);
-        const OverrideMap none;
-        for (std::size_t c = 0; c < parsed.calendars.size(); ++c) {
-            const auto found = overrides.find(KeyOf(pieces, i, c, parsed.calendars.size()));
-            ExpandCalendar(parsed.calendars[c], found == overrides.end() ? none : found->second,
-                           pieceVersions, state);
-        }
+        across.Expand(i, parsed, state);
     });
     if (damaged) {
         return std::nullopt;
     }
-    LibicalInputNotes inputNotes;
-    for (int i = 1; i < count; ++i) {
-        MergeInto(states[0], states[i]);
-        inputNotes.standIns.merge(notes[i].standIns);
-        inputNotes.zonesLeftOut += notes[i].zonesLeftOut;
-    }
-    inputNotes.standIns.merge(notes[0].standIns);
-    inputNotes.zonesLeftOut += notes[0].zonesLeftOut - pieces.ZonesLeftOutTwice();
-    NameZonesAsInTheFile(states[0], inputNotes);
-    return Told(states[0]);
+    return Joined(states, notes, pieces);
 }
 
 // The whole text as one piece, with libical's refusals told.
