@@ -125,6 +125,7 @@ BENCHMARK(BM_ReadEventsFile)->Arg(1000)->Arg(100000)->Unit(benchmark::kMilliseco
 struct HostileFile {
     const char* name;
     std::function<void(std::ostream&)> write; // everything between the calendar's lines
+    bool noted = true;                        // its reading must end with a note
 };
 
 void Repeat(std::ostream& out, long count, const std::function<std::string(long)>& piece) {
@@ -163,7 +164,7 @@ const HostileFile kHostileFiles[] = {
      }},
     {"32 MB of yearly events",
      [](std::ostream& out) {
-         Repeat(out, 270000, [](long i) {
+         Repeat(out, 290000, [](long i) {
              char event[160];
              std::snprintf(event, sizeof event,
                            "BEGIN:VEVENT\r\nUID:y%ld@x\r\nDTSTART;VALUE=DATE:19%02ld%02ld%02ld\r\n"
@@ -172,6 +173,22 @@ const HostileFile kHostileFiles[] = {
              return std::string(event);
          });
      }},
+    {"32 MB of yearly events, each in two versions far apart",
+     [](std::ostream& out) {
+         // The versions of one event stand some 16 MB apart, in different pieces.
+         for (const int sequence : {1, 2}) {
+             Repeat(out, 130000, [sequence](long i) {
+                 char event[192];
+                 std::snprintf(event, sizeof event,
+                               "BEGIN:VEVENT\r\nUID:y%ld@x\r\nSEQUENCE:%d\r\n"
+                               "DTSTART;VALUE=DATE:19%02ld%02ld%02ld\r\nRRULE:FREQ=YEARLY\r\n"
+                               "SUMMARY:Compleanno %ld\r\nEND:VEVENT\r\n",
+                               i, sequence, 50 + i % 50, i % 12 + 1, i % 28 + sequence, i);
+                 return std::string(event);
+             });
+         }
+     },
+     false},
 };
 
 // One hostile file read per run, in a child process: the time of a run, and the child's peak
@@ -204,7 +221,7 @@ void BM_ReadHostileEventsFile(benchmark::State& state) {
             const bool sent = write(pipeEnds[1], &before.ru_maxrss, sizeof before.ru_maxrss) ==
                               sizeof before.ru_maxrss;
             const EventsReadResult read = ReadEventsFile(file.string(), 2027, kItalianTimeZone);
-            std::_Exit(sent && !read.problem.empty() ? 0 : 1); // each of them deserves a note
+            std::_Exit(sent && read.problem.empty() != hostile.noted ? 0 : 1);
         }
         close(pipeEnds[1]);
         long startKilobytes = 0;
@@ -219,7 +236,7 @@ void BM_ReadHostileEventsFile(benchmark::State& state) {
         addedKilobytes = std::max(addedKilobytes, usage.ru_maxrss - startKilobytes);
     }
     if (!ended) {
-        state.SkipWithError("the reading crashed or gave no note");
+        state.SkipWithError("the reading crashed, or gave a note or not against what is due");
     }
     state.SetLabel(hostile.name);
     state.counters["peak MB"] = static_cast<double>(peakKilobytes) / 1024.0;

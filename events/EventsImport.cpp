@@ -18,8 +18,9 @@
 #include <future>
 #include <iterator>
 #include <map>
+#include <mutex>
 #include <optional>
-#include <set>
+#include <unordered_set>
 
 namespace chr = std::chrono;
 
@@ -175,19 +176,43 @@ std::string OneLine(const char* summary) {
     return clean.empty() ? "Evento" : clean;
 }
 
+const icaltimezone* ZoneOf(const icaltimetype& t) {
+    return icaltime_is_utc(t) ? icaltimezone_get_utc_timezone() : t.zone;
+}
+
+// A start that occurrences must not have, kept apart from the parsed text it comes from (a
+// piece of the file, freed before another piece asks about it): its wall-clock fields and,
+// when it carries a zone, its instant.
+struct FixedStart {
+    icaltimetype wall; // without its zone
+    bool zoned = false;
+    time_t instant = 0;
+};
+
+FixedStart Fixed(const icaltimetype& t) {
+    FixedStart fixed{t};
+    fixed.wall.zone = nullptr;
+    const icaltimezone* zone = ZoneOf(t);
+    if (!t.is_date && zone != nullptr) {
+        fixed.zoned = true;
+        fixed.instant = icaltime_as_timet_with_zone(t, zone);
+    }
+    return fixed;
+}
+
 // True when `a` and `b` name the same start: dates by date, times by instant when both
 // carry a zone, else by their wall-clock fields.
-bool SameStart(const icaltimetype& a, const icaltimetype& b) {
-    if (a.is_date || b.is_date) {
-        return a.year == b.year && a.month == b.month && a.day == b.day;
+bool SameStart(const icaltimetype& a, const FixedStart& b) {
+    const icaltimetype& w = b.wall;
+    if (a.is_date || w.is_date) {
+        return a.year == w.year && a.month == w.month && a.day == w.day;
     }
-    const icaltimezone* za = icaltime_is_utc(a) ? icaltimezone_get_utc_timezone() : a.zone;
-    const icaltimezone* zb = icaltime_is_utc(b) ? icaltimezone_get_utc_timezone() : b.zone;
-    if (za != nullptr && zb != nullptr) {
-        return icaltime_as_timet_with_zone(a, za) == icaltime_as_timet_with_zone(b, zb);
+    const icaltimezone* za = ZoneOf(a);
+    if (za != nullptr && b.zoned) {
+        return icaltime_as_timet_with_zone(a, za) == b.instant;
     }
-    return a.year == b.year && a.month == b.month && a.day == b.day && a.hour == b.hour &&
-           a.minute == b.minute && a.second == b.second;
+    return a.year == w.year && a.month == w.month && a.day == w.day && a.hour == w.hour &&
+           a.minute == w.minute && a.second == w.second;
 }
 
 // The start of `text` that a day row can print at most, whole UTF-8 characters.
@@ -270,7 +295,8 @@ void NoteUnknownZone(icalcomponent* event, const icaltimetype& start, ReadState&
     }
 }
 
-using OverrideMap = std::map<std::string, std::vector<icaltimetype>>;
+// The overridden occurrences (RECURRENCE-ID) of one calendar, by UID.
+using OverrideMap = std::map<std::string, std::vector<FixedStart>>;
 
 // How long the event lasts: from `start` to the end libical gives (DTEND, or the start plus
 // DURATION) when that end is plausible, else a whole day for a date and nothing for a time;
@@ -292,17 +318,17 @@ chr::seconds EventLength(icalcomponent* event, const icaltimetype& start,
 
 // The starts an event must not have: those of its overridden occurrences (unless it is an
 // override itself) and its EXDATEs.
-std::vector<icaltimetype> ExcludedStarts(icalcomponent* event, const OverrideMap& overrides,
-                                         bool isOverride) {
+std::vector<FixedStart> ExcludedStarts(icalcomponent* event, const OverrideMap& overrides,
+                                       bool isOverride) {
     const char* uid = icalcomponent_get_uid(event);
     const auto overridden = isOverride || uid == nullptr ? overrides.end() : overrides.find(uid);
-    std::vector<icaltimetype> excluded;
+    std::vector<FixedStart> excluded;
     if (overridden != overrides.end()) {
         excluded = overridden->second;
     }
     for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_EXDATE_PROPERTY); p;
          p = icalcomponent_get_next_property(event, ICAL_EXDATE_PROPERTY)) {
-        excluded.push_back(icalproperty_get_exdate(p));
+        excluded.push_back(Fixed(icalproperty_get_exdate(p)));
     }
     return excluded;
 }
@@ -312,14 +338,14 @@ struct EventShape {
     icaltimetype start;
     chr::seconds length;
     std::string text;
-    std::vector<icaltimetype> excluded;
+    std::vector<FixedStart> excluded;
 };
 
 // Puts the occurrence starting at `occurrence` on its days, unless it is excluded or was
 // given already.
 void AddUnlessExcluded(const icaltimetype& occurrence, const EventShape& shape, StartsSeen& seen,
                        ReadState& state) {
-    for (const icaltimetype& x : shape.excluded) {
+    for (const FixedStart& x : shape.excluded) {
         if (SameStart(occurrence, x)) {
             return;
         }
@@ -378,6 +404,11 @@ void ExpandRule(const icalrecurrencetype& givenRule, const EventShape& shape,
     // (the dearest thing libical does) is not made.
     if (icaltime_compare(wall.start, to) > 0 ||
         (!icaltime_is_null_time(wall.rule.until) && icaltime_compare(wall.rule.until, from) < 0)) {
+        return;
+    }
+    // Once the file's repetitions are spent, no iterator is made only to stop at once.
+    if (state.steps->load(std::memory_order_relaxed) >= kMaxRepetitionSteps) {
+        state.stepsExhausted = true;
         return;
     }
     IcalRecurIteratorPtr iterator{icalrecur_iterator_new(wall.rule, wall.start)};
@@ -501,18 +532,18 @@ void CollectOverrides(icalcomponent* calendar, OverrideMap& overrides) {
         const char* uid = icalcomponent_get_uid(e);
         if (uid != nullptr &&
             icalcomponent_get_first_property(e, ICAL_RECURRENCEID_PROPERTY) != nullptr) {
-            overrides[uid].push_back(icalcomponent_get_recurrenceid(e));
+            overrides[uid].push_back(Fixed(icalcomponent_get_recurrenceid(e)));
         }
     }
 }
 
-void ExpandCalendar(icalcomponent* calendar, const OverrideMap& overrides,
-                    const LatestVersions& versions, ReadState& state) {
+void ExpandCalendar(icalcomponent* calendar, const OverrideMap& overrides, PieceVersions& versions,
+                    ReadState& state) {
     for (icalcomponent* e = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT); e;
          e = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
         const bool isOverride =
             icalcomponent_get_first_property(e, ICAL_RECURRENCEID_PROPERTY) != nullptr;
-        if (isOverride || IsLatestVersion(e, versions)) {
+        if (isOverride || versions.IsLatest(e)) {
             ExpandEvent(e, overrides, isOverride, state);
         }
     }
@@ -591,63 +622,6 @@ void NameZonesAsInTheFile(ReadState& state, const LibicalInputNotes& notes) {
     state.zonesLeftOut = notes.zonesLeftOut;
 }
 
-EventsReadResult ReadWhole(std::string_view text, int year, const std::string& zone) {
-    LibicalInputNotes inputNotes;
-    const ParsedText parsed = Parse(text, inputNotes);
-    if (!parsed.root) {
-        return Refused("non è un file iCalendar leggibile");
-    }
-    if (parsed.calendars.empty()) {
-        return Refused("non è un file iCalendar (nessun VCALENDAR)");
-    }
-    StepCount steps{0};
-    ReadState state;
-    state.year = year;
-    state.zone = zone;
-    const LatestVersions versions = LatestVersionsIn(parsed.calendars);
-    state.steps = &steps;
-    for (icalcomponent* calendar : parsed.calendars) {
-        OverrideMap overrides;
-        CollectOverrides(calendar, overrides);
-        ExpandCalendar(calendar, overrides, versions, state);
-    }
-    NameZonesAsInTheFile(state, inputNotes);
-    return Told(state);
-}
-
-// The TZID of each VTIMEZONE of `calendar`.
-std::vector<icalcomponent*> ZonesOf(icalcomponent* calendar) {
-    std::vector<icalcomponent*> zones;
-    for (icalcomponent* z = icalcomponent_get_first_component(calendar, ICAL_VTIMEZONE_COMPONENT);
-         z; z = icalcomponent_get_next_component(calendar, ICAL_VTIMEZONE_COMPONENT)) {
-        zones.push_back(z);
-    }
-    return zones;
-}
-
-// Gives `to` a copy of each zone description of `from` it lacks: the two halves of one
-// calendar see the same zones wherever in the calendar they stand.
-// (libical re-sorts a calendar's zones on the first look-up after each one added: the names
-// `to` has are taken once, not looked up between additions.)
-void LendZones(icalcomponent* from, icalcomponent* to) {
-    const auto nameOf = [](icalcomponent* zone) -> const char* {
-        icalproperty* tzid = icalcomponent_get_first_property(zone, ICAL_TZID_PROPERTY);
-        return tzid ? icalproperty_get_tzid(tzid) : nullptr;
-    };
-    std::set<std::string> present;
-    for (icalcomponent* zone : ZonesOf(to)) {
-        if (const char* name = nameOf(zone)) {
-            present.insert(name);
-        }
-    }
-    for (icalcomponent* zone : ZonesOf(from)) {
-        const char* name = nameOf(zone);
-        if (name != nullptr && present.insert(name).second) {
-            icalcomponent_add_component(to, icalcomponent_new_clone(zone));
-        }
-    }
-}
-
 // Adds the reading of the part after `into`'s to it; each day keeps its first events.
 void MergeInto(ReadState& into, ReadState& from) {
     const chr::local_days yearFirst{chr::year{into.year} / 1 / 1};
@@ -668,98 +642,392 @@ void MergeInto(ReadState& into, ReadState& from) {
     }
 }
 
-// The start of the first line at or after `from` that opens an event, so that the text
-// before it and the text from it are each a calendar once closed and opened again.
-std::optional<std::size_t> EventLineFrom(std::string_view text, std::size_t from) {
-    constexpr std::string_view kOpen = "\nBEGIN:VEVENT";
-    for (std::size_t at = text.find(kOpen, from == 0 ? 0 : from - 1); at != std::string_view::npos;
-         at = text.find(kOpen, at + 1)) {
-        const std::string_view rest = text.substr(at + kOpen.size());
-        if (rest.starts_with("\r\n") || rest.starts_with("\n")) {
-            return at + 1;
-        }
-    }
-    return std::nullopt;
+bool StartsNoCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() &&
+           std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
+               return (a >= 'a' && a <= 'z' ? a - 'a' + 'A' : a) == b;
+           });
 }
 
-// A half goes to a thread of its own, or, when no thread can be started (a limit on the
-// person's processes), is read on the calling thread when its result is asked for.
+// True when `line` holds the property `name` (upper case), with or without parameters.
+bool IsProperty(std::string_view line, std::string_view name) {
+    return StartsNoCase(line, name) && line.size() > name.size() &&
+           (line[name.size()] == ':' || line[name.size()] == ';');
+}
+
+// What a first look at the text shows, line by line, before libical reads any of it.
+struct TextLayout {
+    // A VCALENDAR: from its BEGIN line to past its END line, its zone descriptions (BEGIN to
+    // past END) directly inside it.
+    struct Calendar {
+        std::size_t begin = 0;
+        std::size_t body = 0; // past the BEGIN line
+        std::size_t end = 0;
+        std::vector<std::pair<std::size_t, std::size_t>> zones;
+    };
+    std::vector<Calendar> calendars;
+    // The lines that open an event directly inside a calendar: where the text may be cut.
+    std::vector<std::size_t> eventLines;
+    // Whether some event may override an occurrence of another, or share its UID with
+    // another: a UID is compared as its text stands, without backslashes, so that two texts
+    // that libical reads as one UID are never taken for two.
+    bool mayOverride = false;
+    bool mayRepeatUids = false;
+};
+
+// The value of a content line: past the first colon outside quotes.
+std::string_view ValueOf(std::string_view line) {
+    bool quoted = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '"') {
+            quoted = !quoted;
+        } else if (line[i] == ':' && !quoted) {
+            return line.substr(i + 1);
+        }
+    }
+    return {};
+}
+
+TextLayout LayoutOf(std::string_view text) {
+    TextLayout layout;
+    std::unordered_set<std::string> uids;
+    int depth = 0;
+    bool inCalendar = false;
+    std::size_t zoneFrom = std::string_view::npos; // the open zone description's BEGIN line
+    const auto lineAt = [&](std::size_t at, std::size_t& next) {
+        const std::size_t newline = text.find('\n', at);
+        next = newline == std::string_view::npos ? text.size() : newline + 1;
+        std::string_view line = text.substr(at, next - at);
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
+            line.remove_suffix(1);
+        }
+        return line;
+    };
+    for (std::size_t at = 0, next = 0; at < text.size(); at = next) {
+        const std::string_view line = lineAt(at, next);
+        if (StartsNoCase(line, "BEGIN:")) {
+            const std::string_view name = TrimBlanks(line.substr(6));
+            ++depth;
+            if (depth == 1 && StartsNoCase(name, "VCALENDAR") && name.size() == 9) {
+                layout.calendars.push_back({at, next, text.size(), {}});
+                inCalendar = true;
+            } else if (depth == 2 && inCalendar && name.size() == 6 &&
+                       StartsNoCase(name, "VEVENT")) {
+                layout.eventLines.push_back(at);
+            } else if (depth == 2 && inCalendar && name.size() == 9 &&
+                       StartsNoCase(name, "VTIMEZONE")) {
+                zoneFrom = at;
+            }
+        } else if (StartsNoCase(line, "END:")) {
+            if (depth == 2 && zoneFrom != std::string_view::npos) {
+                layout.calendars.back().zones.emplace_back(zoneFrom, next);
+                zoneFrom = std::string_view::npos;
+            } else if (depth == 1 && inCalendar) {
+                layout.calendars.back().end = next;
+                inCalendar = false;
+            }
+            depth = std::max(depth - 1, 0);
+        } else if (!line.empty() && std::strchr("UuRr", line.front()) != nullptr) {
+            // The property name may be folded too.
+            std::string unfolded(line);
+            for (std::size_t more = next;
+                 more < text.size() && (text[more] == ' ' || text[more] == '\t');) {
+                unfolded += lineAt(more, more).substr(1);
+            }
+            if (IsProperty(unfolded, "RECURRENCE-ID")) {
+                layout.mayOverride = true;
+            } else if (IsProperty(unfolded, "UID") && !layout.mayRepeatUids) {
+                std::string uid(TrimBlanks(ValueOf(unfolded)));
+                std::erase(uid, '\\');
+                layout.mayRepeatUids = !uids.insert(std::move(uid)).second;
+            }
+        }
+    }
+    return layout;
+}
+
+// The pieces of a text cut at some of its event lines, each a text that libical reads as
+// calendars: a piece that begins inside a calendar is opened with BEGIN:VCALENDAR, one that
+// ends inside a calendar closed with END:VCALENDAR. A calendar that a cut divides has its
+// zone descriptions taken out of where they stand and given, in their order, at the start of
+// each of its parts, so that each part sees every zone of its calendar.
+class Pieces {
+public:
+    Pieces(std::string_view text, const TextLayout& layout, std::vector<std::size_t> cuts)
+        : text_(text), layout_(layout), bounds_(std::move(cuts)) {
+        bounds_.insert(bounds_.begin(), 0);
+        bounds_.push_back(text.size());
+        for (std::size_t i = 1; i + 1 < bounds_.size(); ++i) {
+            const int calendar = CalendarAt(bounds_[i]);
+            Divided& divided = divided_[calendar];
+            if (divided.cuts++ > 0) {
+                continue;
+            }
+            const TextLayout::Calendar& c = layout.calendars[calendar];
+            for (const auto& [from, to] : c.zones) {
+                divided.zones.append(text.substr(from, to - from));
+                edits_.push_back({from, to, nullptr});
+            }
+            edits_.push_back({c.body, c.body, &divided.zones});
+        }
+        std::sort(edits_.begin(), edits_.end(),
+                  [](const Edit& a, const Edit& b) { return a.from < b.from; });
+    }
+
+    int Count() const { return static_cast<int>(bounds_.size()) - 1; }
+
+    // The text of piece `i`.
+    std::string Text(int i) const {
+        const std::size_t from = bounds_[i];
+        const std::size_t to = bounds_[i + 1];
+        std::string piece;
+        piece.reserve(to - from + 64);
+        if (from > 0) {
+            piece += "BEGIN:VCALENDAR\r\n";
+            piece += divided_.at(CalendarAt(from)).zones;
+        }
+        std::size_t at = from;
+        for (auto e = std::lower_bound(
+                 edits_.begin(), edits_.end(), from,
+                 [](const Edit&edit, std::size_t position) { return edit.from < position; });
+             e != edits_.end() && e->from < to; ++e) {
+            piece.append(text_.substr(at, e->from - at));
+            if (e->insert != nullptr) {
+                piece += *e->insert;
+            }
+            at = e->to;
+        }
+        piece.append(text_.substr(at, to - at));
+        if (to < text_.size()) {
+            piece += "END:VCALENDAR\r\n";
+        }
+        return piece;
+    }
+
+    // The calendar of the layout in which piece `i` begins (`last` false) or ends, when a cut
+    // divides it there; -1 when the piece begins or ends with the text.
+    int DividedCalendar(int i, bool last) const {
+        const std::size_t at = bounds_[last ? i + 1 : i];
+        return at == 0 || at == text_.size() ? -1 : CalendarAt(at);
+    }
+
+    // The zone descriptions that ForLibical leaves out of a divided calendar are counted in
+    // each of its parts: the count of all but one part.
+    int ZonesLeftOutTwice() const {
+        int twice = 0;
+        for (const auto& [calendar, divided] : divided_) {
+            LibicalInputNotes notes;
+            ForLibical("BEGIN:VCALENDAR\r\n" + divided.zones + "END:VCALENDAR\r\n", notes);
+            twice += divided.cuts * notes.zonesLeftOut;
+        }
+        return twice;
+    }
+
+private:
+    int CalendarAt(std::size_t at) const {
+        const auto after = std::upper_bound(
+            layout_.calendars.begin(), layout_.calendars.end(), at,
+            [](std::size_t position, const TextLayout::Calendar& c) { return position < c.begin; });
+        return static_cast<int>(after - layout_.calendars.begin()) - 1;
+    }
+
+    // Text from `from` to `to` left out, `insert` (when given) put in its place.
+    struct Edit {
+        std::size_t from;
+        std::size_t to;
+        const std::string* insert;
+    };
+    struct Divided {
+        std::string zones;
+        int cuts = 0; // it is read in one part more
+    };
+    std::string_view text_;
+    const TextLayout& layout_;
+    std::vector<std::size_t> bounds_; // 0, the cuts, the text's size
+    std::map<int, Divided> divided_;
+    std::vector<Edit> edits_;
+};
+
+// A piece goes to a thread of its own, or, when no thread can be started (a limit on the
+// person's processes), is read on the calling thread.
 constexpr auto kBesideOrAfter = std::launch::async | std::launch::deferred;
 
-// Reads the text as two calendars, each parsed and expanded on a thread of its own: the
-// part before `cut` closed with END:VCALENDAR, and the part from `cut` opened with
-// BEGIN:VCALENDAR. The calendar that the cut divides is joined again for what spans it:
-// zone descriptions and overridden occurrences. The two halves draw on one repetition
-// budget, the file's.
-EventsReadResult ReadInHalves(std::string_view text, std::size_t cut, int year,
-                              const std::string& zone) {
-    const std::string firstText = std::string(text.substr(0, cut)) + "END:VCALENDAR\r\n";
-    const std::string secondText = "BEGIN:VCALENDAR\r\n" + std::string(text.substr(cut));
-    ParsedText first;
-    ParsedText second;
-    LibicalInputNotes inputNotes;
-    {
-        LibicalInputNotes secondNotes;
-        auto secondParse =
-            std::async(kBesideOrAfter, [&] { second = Parse(secondText, secondNotes); });
-        first = Parse(firstText, inputNotes);
-        secondParse.get();
-        inputNotes.standIns.merge(secondNotes.standIns);
-        inputNotes.zonesLeftOut += secondNotes.zonesLeftOut;
+// `work(i)` for each i below `count`, on the calling thread and one beside it; each i taken
+// by whichever is free, so that at most two pieces are in memory at once.
+template <typename Work> void OnTwoThreads(int count, const Work& work) {
+    std::atomic<int> next{0};
+    const auto run = [&] {
+        for (int i = next++; i < count; i = next++) {
+            work(i);
+        }
+    };
+    if (count == 1) {
+        run();
+        return;
     }
-    if (first.calendars.empty() || second.calendars.empty()) {
-        // Not two calendars, as a damaged file may be read: read it as it stands.
-        first = {};
-        second = {};
-        return ReadWhole(text, year, zone);
-    }
-    icalcomponent* firstJoined = first.calendars.back();
-    icalcomponent* secondJoined = second.calendars.front();
-    LendZones(firstJoined, secondJoined);
-    LendZones(secondJoined, firstJoined);
+    auto beside = std::async(kBesideOrAfter, run);
+    run();
+    beside.get();
+}
 
-    OverrideMap joined;
-    CollectOverrides(firstJoined, joined);
-    CollectOverrides(secondJoined, joined);
-    // The versions of one event may stand in both halves, in any of their calendars.
-    std::vector<icalcomponent*> inFileOrder = first.calendars;
-    inFileOrder.insert(inFileOrder.end(), second.calendars.begin(), second.calendars.end());
-    const LatestVersions versions = LatestVersionsIn(inFileOrder);
+// Which overridden occurrences apply to calendar `c` of piece `i`: those of the whole
+// calendar, across the cuts, for a divided one.
+using CalendarKey = std::pair<int, int>; // (piece, calendar in it), or (-1, divided calendar)
+CalendarKey KeyOf(const Pieces& pieces, int i, std::size_t c, std::size_t calendars) {
+    const int first = c == 0 ? pieces.DividedCalendar(i, false) : -1;
+    const int last = c + 1 == calendars ? pieces.DividedCalendar(i, true) : -1;
+    return first >= 0  ? CalendarKey{-1, first}
+           : last >= 0 ? CalendarKey{-1, last}
+                       : CalendarKey{i, static_cast<int>(c)};
+}
+
+// What the pieces of one file share: the overridden occurrences of each calendar and the
+// latest versions of the file's events, collected from each piece once parsed.
+class AcrossPieces {
+public:
+    explicit AcrossPieces(const Pieces& pieces) : pieces_(pieces) {}
+
+    // What piece `i` holds; called from any thread.
+    void Collect(int i, const ParsedText& parsed) {
+        std::map<CalendarKey, OverrideMap> found;
+        for (std::size_t c = 0; c < parsed.calendars.size(); ++c) {
+            CollectOverrides(parsed.calendars[c],
+                             found[KeyOf(pieces_, i, c, parsed.calendars.size())]);
+        }
+        const std::lock_guard lock(collecting_);
+        versions_.AddPiece(parsed.calendars, i);
+        for (auto& [key, map] : found) {
+            for (auto& [uid, starts] : map) {
+                std::vector<FixedStart>& all = overrides_[key][uid];
+                all.insert(all.end(), starts.begin(), starts.end());
+            }
+        }
+    }
+
+    // Once every piece is collected.
+    void Settle() { versions_.Settle(); }
+
+    // The events of piece `i` into `state`.
+    void Expand(int i, const ParsedText& parsed, ReadState& state) const {
+        PieceVersions versions(versions_, i);
+        const OverrideMap none;
+        for (std::size_t c = 0; c < parsed.calendars.size(); ++c) {
+            const auto found = overrides_.find(KeyOf(pieces_, i, c, parsed.calendars.size()));
+            ExpandCalendar(parsed.calendars[c], found == overrides_.end() ? none : found->second,
+                           versions, state);
+        }
+    }
+
+private:
+    const Pieces& pieces_;
+    std::mutex collecting_;
+    std::map<CalendarKey, OverrideMap> overrides_;
+    LatestVersions versions_;
+};
+
+// The readings of the pieces, in the file's order, as one.
+EventsReadResult Joined(std::vector<ReadState>& states, std::vector<LibicalInputNotes>& notes,
+                        const Pieces& pieces) {
+    LibicalInputNotes inputNotes;
+    for (std::size_t i = 0; i < states.size(); ++i) {
+        if (i > 0) {
+            MergeInto(states[0], states[i]);
+        }
+        inputNotes.standIns.merge(notes[i].standIns);
+        inputNotes.zonesLeftOut += notes[i].zonesLeftOut;
+    }
+    inputNotes.zonesLeftOut -= pieces.ZonesLeftOutTwice();
+    NameZonesAsInTheFile(states[0], inputNotes);
+    return Told(states[0]);
+}
+
+// Reads the text in the pieces that `cuts` make, two at a time side by side, each parsed,
+// expanded and freed before the next: the result is the whole text's. When events may
+// override others or repeat a UID, a first reading of the pieces collects the overridden
+// occurrences and the latest versions, which the second applies. The pieces draw on one
+// repetition budget, the file's. Nothing, when the cuts do not leave calendars (a damaged
+// file).
+std::optional<EventsReadResult> ReadInPieces(std::string_view text, const TextLayout& layout,
+                                             std::vector<std::size_t> cuts, int year,
+                                             const std::string& zone) {
+    const Pieces pieces(text, layout, std::move(cuts));
+    const int count = pieces.Count();
+    AcrossPieces across(pieces);
+    std::atomic<bool> damaged{false};
+    if (count > 1 && (layout.mayOverride || layout.mayRepeatUids)) {
+        OnTwoThreads(count, [&](int i) {
+            LibicalInputNotes unused;
+            const ParsedText parsed = Parse(pieces.Text(i), unused);
+            if (parsed.calendars.empty()) {
+                damaged = true;
+            } else if (!damaged) {
+                across.Collect(i, parsed);
+            }
+        });
+        across.Settle();
+    }
     StepCount steps{0};
-    const auto expand = [&](ParsedText& half, icalcomponent* joinedCalendar) {
-        ReadState state;
+    std::vector<ReadState> states(count);
+    std::vector<LibicalInputNotes> notes(count);
+    OnTwoThreads(count, [&](int i) {
+        if (damaged) {
+            return;
+        }
+        const ParsedText parsed = Parse(pieces.Text(i), notes[i]);
+        if (parsed.calendars.empty()) {
+            damaged = true;
+            return;
+        }
+        if (count == 1) {
+            across.Collect(i, parsed);
+            across.Settle();
+        }
+        ReadState& state = states[i];
         state.year = year;
         state.zone = zone;
         state.steps = &steps;
-        for (icalcomponent* calendar : half.calendars) {
-            if (calendar == joinedCalendar) {
-                ExpandCalendar(calendar, joined, versions, state);
-            } else {
-                OverrideMap overrides;
-                CollectOverrides(calendar, overrides);
-                ExpandCalendar(calendar, overrides, versions, state);
-            }
-        }
-        half.root.reset();
-        return state;
-    };
-    ReadState secondState;
-    ReadState firstState;
-    {
-        auto secondRead =
-            std::async(kBesideOrAfter, [&] { secondState = expand(second, secondJoined); });
-        firstState = expand(first, firstJoined);
-        secondRead.get();
+        across.Expand(i, parsed, state);
+    });
+    if (damaged) {
+        return std::nullopt;
     }
-    MergeInto(firstState, secondState);
-    NameZonesAsInTheFile(firstState, inputNotes);
-    return Told(firstState);
+    return Joined(states, notes, pieces);
 }
 
-} // namespace
+// The whole text as one piece, with libical's refusals told.
+EventsReadResult ReadWhole(std::string_view text, const TextLayout& layout, int year,
+                           const std::string& zone) {
+    if (std::optional<EventsReadResult> read = ReadInPieces(text, layout, {}, year, zone)) {
+        return std::move(*read);
+    }
+    LibicalInputNotes unused;
+    return Refused(Parse(text, unused).root ? "non è un file iCalendar (nessun VCALENDAR)"
+                                            : "non è un file iCalendar leggibile");
+}
 
-EventsReadResult ParseEventsTextCutFrom(std::string_view text, int year, const std::string& zone,
-                                        std::size_t cutFrom) {
+// The text cut at the first event line from each of `cutsFrom` on (the same line once).
+EventsReadResult ReadCut(std::string_view text, int year, const std::string& zone,
+                         const std::vector<std::size_t>& cutsFrom) {
+    const TextLayout layout = LayoutOf(text);
+    std::vector<std::size_t> cuts;
+    for (const std::size_t from : cutsFrom) {
+        const auto line =
+            std::lower_bound(layout.eventLines.begin(), layout.eventLines.end(), from);
+        if (line != layout.eventLines.end() && (cuts.empty() || cuts.back() < *line)) {
+            cuts.push_back(*line);
+        }
+    }
+    if (!cuts.empty()) {
+        if (std::optional<EventsReadResult> read = ReadInPieces(text, layout, cuts, year, zone)) {
+            return std::move(*read);
+        }
+        // Not calendars once cut, as a damaged file may be read: read it as it stands.
+    }
+    return ReadWhole(text, layout, year, zone);
+}
+
+// The checks of the text before libical sees it, then `read` of the text as UTF-8.
+template <typename Read> EventsReadResult Checked(std::string_view text, const Read& read) {
     try {
         std::string decoded;
         const EventsBytes bytes = AsUtf8Text(text, decoded);
@@ -783,18 +1051,41 @@ EventsReadResult ParseEventsTextCutFrom(std::string_view text, int year, const s
         icalerror_set_errors_are_fatal(0);
         // Made before any thread asks for it.
         icaltimezone_get_utc_timezone();
-        const std::optional<std::size_t> cut =
-            cutFrom == std::string_view::npos ? std::nullopt : EventLineFrom(text, cutFrom);
-        return cut ? ReadInHalves(text, *cut, year, zone) : ReadWhole(text, year, zone);
+        return read(text);
     } catch (const std::exception&) {
         return Refused("memoria insufficiente per leggerlo");
     }
 }
 
+} // namespace
+
+EventsReadResult ParseEventsTextCutFrom(std::string_view text, int year, const std::string& zone,
+                                        std::size_t cutFrom) {
+    return Checked(text, [&](std::string_view utf8) {
+        return ReadCut(utf8, year, zone,
+                       cutFrom == std::string_view::npos ? std::vector<std::size_t>{}
+                                                         : std::vector<std::size_t>{cutFrom});
+    });
+}
+
+EventsReadResult ParseEventsTextInPieces(std::string_view text, int year, const std::string& zone,
+                                         std::size_t pieceBytes) {
+    return Checked(text, [&](std::string_view utf8) {
+        std::vector<std::size_t> cutsFrom;
+        for (std::size_t at = pieceBytes; pieceBytes > 0 && at < utf8.size(); at += pieceBytes) {
+            cutsFrom.push_back(at);
+        }
+        return ReadCut(utf8, year, zone, cutsFrom);
+    });
+}
+
 EventsReadResult ParseEventsText(std::string_view text, int year, const std::string& zone) {
-    const std::size_t cutFrom =
-        text.size() >= kReadInHalvesFromBytes ? text.size() / 2 : std::string_view::npos;
-    return ParseEventsTextCutFrom(text, year, zone, cutFrom);
+    if (text.size() < kReadInPiecesFromBytes) {
+        return ParseEventsTextCutFrom(text, year, zone, std::string_view::npos);
+    }
+    // Two pieces at least, one for each thread.
+    return ParseEventsTextInPieces(text, year, zone,
+                                   std::min(kMaxPieceBytes, (text.size() + 1) / 2));
 }
 
 EventsReadResult ReadEventsFile(const std::string& path, int year, const std::string& zone) {

@@ -14,9 +14,12 @@
 inline constexpr std::uintmax_t kMaxEventsFileBytes = 32 * 1024 * 1024;
 // Repetitions computed per file at most, so that any rule ends in bounded time.
 inline constexpr long kMaxRepetitionSteps = 300'000;
-// Texts of this size and more are read as two halves side by side, each parsed and expanded
-// on a thread of its own; libical's work is nearly all of a large file's cost.
-inline constexpr std::size_t kReadInHalvesFromBytes = 32 * 1024;
+// Texts of this size and more are read in pieces, two side by side, each parsed, expanded
+// and freed on a thread of its own; libical's work is nearly all of a large file's cost, and
+// its parsed tree takes some forty times the text's size.
+inline constexpr std::size_t kReadInPiecesFromBytes = 32 * 1024;
+// The pieces of a large text are about this size (smaller ones in halves).
+inline constexpr std::size_t kMaxPieceBytes = 2 * 1024 * 1024;
 
 struct EventsReadResult {
     DayEventList events; // of the year, ordered by SortDayEvents
@@ -29,13 +32,18 @@ struct EventsReadResult {
 // name of the time-zone database). Never throws.
 EventsReadResult ParseEventsText(std::string_view text, int year, const std::string& zone);
 
-// The same, with the text cut in two halves at the first line from byte `cutFrom` on that
-// opens an event (std::string_view::npos: never cut). A well-formed file gives the same
-// result wherever it is cut, as long as its repetitions stay within kMaxRepetitionSteps
-// (the halves draw on that one budget; once it is spent, which repetitions were computed
-// depends on the threads' pace). ParseEventsText cuts large texts in the middle.
+// The same, with the text cut in two pieces at the first line from byte `cutFrom` on that
+// opens an event inside a calendar (std::string_view::npos: never cut). A well-formed file
+// gives the same result wherever it is cut, as long as its repetitions stay within
+// kMaxRepetitionSteps (the pieces draw on that one budget; once it is spent, which
+// repetitions were computed depends on the threads' pace).
 EventsReadResult ParseEventsTextCutFrom(std::string_view text, int year, const std::string& zone,
                                         std::size_t cutFrom);
+
+// The same, with the text cut at the first such line from each multiple of `pieceBytes` on.
+// ParseEventsText cuts large texts in pieces of kMaxPieceBytes, or in halves.
+EventsReadResult ParseEventsTextInPieces(std::string_view text, int year, const std::string& zone,
+                                         std::size_t pieceBytes);
 
 // The same for the file `path`, read with ReadInputFile (never waiting on a pipe or a
 // device): a missing, unreadable, oversized or non-regular file (a folder, a pipe, a device)

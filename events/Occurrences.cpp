@@ -167,53 +167,52 @@ EventRules RulesOf(icalcomponent* event) {
     return found;
 }
 
-namespace {
-
-// Adds the VEVENTs of `calendar` to `all`, the latest of each UID, and to `latest` those of
-// a UID seen more than once.
-void CollectVersions(icalcomponent* calendar,
-                     std::unordered_map<std::string_view, icalcomponent*>& all,
-                     LatestVersions& latest) {
-    for (icalcomponent* e = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT); e;
-         e = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
-        const char* uid = icalcomponent_get_uid(e);
-        if (uid == nullptr ||
-            icalcomponent_get_first_property(e, ICAL_RECURRENCEID_PROPERTY) != nullptr) {
-            continue;
-        }
-        const auto [at, added] = all.try_emplace(uid, e);
-        if (!added) {
-            // Of equal versions the later in the file stands.
-            if (!(VersionRank(e) < VersionRank(at->second))) {
-                at->second = e;
-            }
-            latest.insert_or_assign(std::string(uid), at->second);
-        }
-    }
-}
-
-} // namespace
-
-LatestVersions LatestVersionsIn(const std::vector<icalcomponent*>& calendars) {
-    // Every UID, by its text inside the calendars; only those of several versions are kept.
-    std::unordered_map<std::string_view, icalcomponent*> all;
-    LatestVersions latest;
+void LatestVersions::AddPiece(const std::vector<icalcomponent*>& calendars, int piece) {
+    std::unordered_map<std::string_view, int> inPiece; // versions of each UID in the piece
     for (icalcomponent* calendar : calendars) {
-        CollectVersions(calendar, all, latest);
+        for (icalcomponent* e = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT);
+             e; e = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
+            const char* uid = icalcomponent_get_uid(e);
+            if (uid == nullptr ||
+                icalcomponent_get_first_property(e, ICAL_RECURRENCEID_PROPERTY) != nullptr) {
+                continue;
+            }
+            const int place = inPiece[uid]++;
+            const auto rank = VersionRank(e);
+            const auto [at, added] = latest_.try_emplace(uid, Latest{rank, piece, place});
+            if (!added) {
+                ++at->second.versions;
+                // Of equal versions the later in the file stands (pieces may come in any
+                // order).
+                if (std::tie(rank, piece, place) >=
+                    std::tie(at->second.rank, at->second.piece, at->second.place)) {
+                    at->second.rank = rank;
+                    at->second.piece = piece;
+                    at->second.place = place;
+                }
+            }
+        }
     }
-    return latest;
 }
 
-bool IsLatestVersion(icalcomponent* event, const LatestVersions& latest) {
-    if (latest.empty()) {
+void LatestVersions::Settle() {
+    std::erase_if(latest_, [](const auto& entry) { return entry.second.versions == 1; });
+}
+
+bool PieceVersions::IsLatest(icalcomponent* event) {
+    if (versions_.latest_.empty()) {
         return true;
     }
     const char* uid = icalcomponent_get_uid(event);
     if (uid == nullptr) {
         return true;
     }
-    const auto found = latest.find(uid);
-    return found == latest.end() || found->second == event;
+    const auto found = versions_.latest_.find(uid);
+    if (found == versions_.latest_.end()) {
+        return true;
+    }
+    const int place = seen_[uid]++;
+    return found->second.piece == piece_ && found->second.place == place;
 }
 
 bool StartsSeen::IsNew(std::chrono::local_seconds at, bool allDay) {

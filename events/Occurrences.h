@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -54,15 +55,41 @@ EventRules RulesOf(icalcomponent* event);
 
 // By UID, the latest version of each event of which several VEVENTs without RECURRENCE-ID
 // stand in the file (some exports keep every version): highest SEQUENCE, then latest
-// LAST-MODIFIED, then latest DTSTAMP, then the later one in the file. UIDs of one VEVENT
-// are not kept.
-using LatestVersions = std::unordered_map<std::string, icalcomponent*>;
+// LAST-MODIFIED, then latest DTSTAMP, then the later one in the file. A file may be read in
+// pieces, each parsed apart: a version is known by its piece and its place among the
+// versions of its UID in that piece, which a second parsing of the piece gives again.
+class LatestVersions {
+public:
+    // The VEVENTs of `calendars`, the piece `piece` of the file (0 first), pieces in any
+    // order.
+    void AddPiece(const std::vector<icalcomponent*>& calendars, int piece);
+    // Once every piece is added: only the UIDs of several versions are kept.
+    void Settle();
 
-// The versions among the VEVENTs of `calendars`, given in the file's order.
-LatestVersions LatestVersionsIn(const std::vector<icalcomponent*>& calendars);
+private:
+    friend class PieceVersions;
+    struct Latest {
+        std::tuple<int, long long, long long> rank; // SEQUENCE, LAST-MODIFIED, DTSTAMP
+        int piece = 0;
+        int place = 0; // among the versions of its UID in its piece
+        int versions = 1;
+    };
+    std::unordered_map<std::string, Latest> latest_;
+};
 
-// False when `event` is an older version of an event in `latest`.
-bool IsLatestVersion(icalcomponent* event, const LatestVersions& latest);
+// The versions of one piece read again, its VEVENTs without RECURRENCE-ID asked about in the
+// order in which AddPiece saw them.
+class PieceVersions {
+public:
+    PieceVersions(const LatestVersions& versions, int piece) : versions_(versions), piece_(piece) {}
+    // False when `event` is an older version of an event.
+    bool IsLatest(icalcomponent* event);
+
+private:
+    const LatestVersions& versions_;
+    int piece_;
+    std::unordered_map<std::string, int> seen_; // versions of each UID met so far
+};
 
 // The starts an event was given so far, when more than one source (the start, the rules, the
 // RDATEs) may give one start: RFC 5545 counts such a start once.

@@ -63,5 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The cut's place comes from the input too, so that every event line can be a cut.
     const std::size_t cutFrom = size == 0 ? 0 : data[0] * size / 256;
     CheckRead(ParseEventsTextCutFrom(content, 2026, "Europe/Rome", cutFrom));
+    // And in many pieces, their size from the input.
+    CheckRead(ParseEventsTextInPieces(content, 2026, "Europe/Rome", cutFrom / 4 + 64));
     return 0;
 }

@@ -299,7 +299,7 @@ int ReadWithoutThreads(const std::string& text) {
 // A large file is still read in full, on the calling thread, when no thread can start.
 TEST(EventsText, ALargeFileIsReadWhenNoThreadCanStart) {
     const std::string text = ManyEvents(2000);
-    ASSERT_GE(text.size(), kReadInHalvesFromBytes);
+    ASSERT_GE(text.size(), kReadInPiecesFromBytes);
     EXPECT_EXIT(std::_Exit(ReadWithoutThreads(text)), ::testing::ExitedWithCode(0), "");
 }
 

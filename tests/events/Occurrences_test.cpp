@@ -198,7 +198,7 @@ TEST(EventVersions, AcrossTheHalvesOfALargeFileAsInTheWholeFile) {
         Event("b", "DTSTART;VALUE=DATE:20260501\r\nSUMMARY:B prima\r\n") + Filler(40 * 1024) +
         Event("a", "SEQUENCE:2\r\nDTSTART;VALUE=DATE:20260502\r\nSUMMARY:A dopo\r\n") +
         Event("b", "DTSTART;VALUE=DATE:20260502\r\nSUMMARY:B dopo\r\n"));
-    ASSERT_GE(text.size(), kReadInHalvesFromBytes);
+    ASSERT_GE(text.size(), kReadInPiecesFromBytes);
     const auto mayFirst = [](const EventsReadResult& read) {
         std::vector<std::string> days;
         for (const std::string& row : Described(read.events)) {
@@ -215,6 +215,92 @@ TEST(EventVersions, AcrossTheHalvesOfALargeFileAsInTheWholeFile) {
     EXPECT_EQ(mayFirst(whole), expected);
     EXPECT_EQ(mayFirst(halves), expected);
     EXPECT_EQ(Described(halves.events), Described(whole.events));
+}
+
+// `bytes` of single events on June days, their UIDs beginning with `prefix`.
+std::string Filler(const std::string& prefix, std::size_t bytes) {
+    std::string body;
+    for (int i = 0; body.size() < bytes; ++i) {
+        body += Event(prefix + std::to_string(i), "DTSTART;VALUE=DATE:202606" +
+                                                      std::to_string(10 + i % 20) +
+                                                      "\r\nSUMMARY:Riempitivo\r\n");
+    }
+    return body;
+}
+
+std::string FixedZone(const std::string& offset) {
+    return "BEGIN:VTIMEZONE\r\nTZID:Qui\r\nBEGIN:STANDARD\r\nDTSTART:19700101T000000\r\n"
+           "TZOFFSETFROM:" +
+           offset + "\r\nTZOFFSETTO:" + offset + "\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n";
+}
+
+// The rows of the days whose date begins with `prefix`, fillers left out.
+std::vector<std::string> RowsOf(const EventsReadResult& read, const std::string& prefix) {
+    std::vector<std::string> rows;
+    for (const std::string& row : Described(read.events)) {
+        if (row.starts_with(prefix) && !row.ends_with("Riempitivo")) {
+            rows.push_back(row);
+        }
+    }
+    return rows;
+}
+
+// A file read in pieces of any size reads as the whole file, whatever stands in other pieces:
+// a weekly event in a zone its calendar describes at its end, its overridden and cancelled
+// occurrences and the versions of another event further on, a second calendar describing a
+// zone of the same name otherwise (and overriding an occurrence of its own UID, which the
+// first calendar's rule keeps); and, with no override in the file, the versions of an event
+// whose UID line is folded.
+TEST(EventPieces, ReadAsTheWholeFileWhateverThePieceSize) {
+    const std::string spread =
+        Calendar(Event("w", "DTSTART;TZID=Qui:20260105T090000\r\n"
+                            "RRULE:FREQ=WEEKLY;COUNT=20\r\nSUMMARY:Settimanale\r\n") +
+                 Filler("a", 3000) +
+                 Event("w", "RECURRENCE-ID;TZID=Qui:20260112T090000\r\n"
+                            "DTSTART;TZID=Qui:20260113T180000\r\nSUMMARY:Spostato\r\n") +
+                 Event("v", "SEQUENCE:1\r\nDTSTART;VALUE=DATE:20260701\r\nSUMMARY:V uno\r\n") +
+                 Filler("b", 3000) +
+                 Event("v", "SEQUENCE:2\r\nDTSTART;VALUE=DATE:20260702\r\nSUMMARY:V due\r\n") +
+                 Filler("c", 3000) +
+                 Event("v", "SEQUENCE:2\r\nDTSTART;VALUE=DATE:20260703\r\nSUMMARY:V tre\r\n") +
+                 Event("w", "RECURRENCE-ID;TZID=Qui:20260126T090000\r\nSTATUS:CANCELLED\r\n"
+                            "DTSTART;TZID=Qui:20260126T090000\r\nSUMMARY:Annullato\r\n") +
+                 Filler("d", 2000) + FixedZone("+0300")) +
+        Calendar(Event("x", "DTSTART;TZID=Qui:20260310T120000\r\nSUMMARY:Altro\r\n") +
+                 Filler("e", 2000) +
+                 Event("w", "RECURRENCE-ID;TZID=Qui:20260119T090000\r\n"
+                            "DTSTART;TZID=Qui:20260120T090000\r\nSUMMARY:Altrove\r\n") +
+                 FixedZone("-0500"));
+    const std::string folded =
+        Calendar("BEGIN:VEVENT\r\nU\r\n ID:p\r\n q\r\nSEQUENCE:5\r\nDTSTART;VALUE=DATE:20260704\r\n"
+                 "SUMMARY:P nuovo\r\nEND:VEVENT\r\n" +
+                 Filler("f", 3000) +
+                 Event("pq", "SEQUENCE:1\r\nDTSTART;VALUE=DATE:20260705\r\nSUMMARY:P vecchio\r\n"));
+    const struct {
+        const std::string& text;
+        std::vector<std::string> january;
+        std::vector<std::string> july;
+    } cases[] = {
+        {spread,
+         {"2026-01-05 7:00 Settimanale", "2026-01-13 16:00 Spostato", "2026-01-19 7:00 Settimanale",
+          "2026-01-20 15:00 Altrove"},
+         {"2026-07-03 V tre"}},
+        {folded, {}, {"2026-07-04 P nuovo"}},
+    };
+    for (const auto& c : cases) {
+        const EventsReadResult whole =
+            ParseEventsTextCutFrom(c.text, 2026, "Europe/Rome", std::string_view::npos);
+        EXPECT_EQ(whole.problem, "");
+        EXPECT_EQ(RowsOf(whole, "2026-01-"), c.january);
+        EXPECT_EQ(RowsOf(whole, "2026-07-"), c.july);
+        for (const std::size_t pieceBytes : {150, 700, 1500, 4000, 9000}) {
+            const EventsReadResult pieces =
+                ParseEventsTextInPieces(c.text, 2026, "Europe/Rome", pieceBytes);
+            EXPECT_EQ(pieces.problem, whole.problem) << "pieces of " << pieceBytes;
+            EXPECT_EQ(Described(pieces.events), Described(whole.events))
+                << "pieces of " << pieceBytes;
+        }
+    }
 }
 
 } // namespace
