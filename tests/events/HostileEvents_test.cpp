@@ -4,6 +4,7 @@
 #include "CalendarTestSupport.h"
 
 #include "EventsImport.h"
+#include "EventsTestSupport.h"
 #include "IcalInput.h"
 
 #include <gtest/gtest.h>
@@ -20,37 +21,13 @@
 using namespace calendartest;
 namespace chr = std::chrono;
 
-namespace {
+using namespace eventstest;
 
-std::string Calendar(const std::string& body) {
-    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//prova//prova//IT\r\n" + body +
-           "END:VCALENDAR\r\n";
-}
+namespace {
 
 std::string Event(const std::string& lines) {
     static int uid = 0;
     return "BEGIN:VEVENT\r\nUID:h" + std::to_string(++uid) + "\r\n" + lines + "END:VEVENT\r\n";
-}
-
-std::string Describe(const DayEvent& e) {
-    char date[16];
-    std::snprintf(date, sizeof date, "%04d-%02u-%02u", static_cast<int>(e.day.year()),
-                  static_cast<unsigned>(e.day.month()), static_cast<unsigned>(e.day.day()));
-    std::string text = date;
-    if (e.start) {
-        const auto m = e.start->count();
-        text +=
-            " " + std::to_string(m / 60) + ":" + (m % 60 < 10 ? "0" : "") + std::to_string(m % 60);
-    }
-    return text + " " + e.text;
-}
-
-std::vector<std::string> Described(const DayEventList& events) {
-    std::vector<std::string> out;
-    for (const DayEvent& e : events) {
-        out.push_back(Describe(e));
-    }
-    return out;
 }
 
 std::string Utf16(std::u16string_view text, bool bigEndian) {

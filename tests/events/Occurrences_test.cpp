@@ -2,6 +2,7 @@
 // across clock changes, the latest version of an event, and a note for what is left out.
 
 #include "EventsImport.h"
+#include "EventsTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -9,34 +10,12 @@
 #include <string>
 #include <vector>
 
-namespace {
+using namespace eventstest;
 
-std::string Calendar(const std::string& body) {
-    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//prova//prova//IT\r\n" + body +
-           "END:VCALENDAR\r\n";
-}
+namespace {
 
 std::string Event(const std::string& uid, const std::string& lines) {
     return "BEGIN:VEVENT\r\nUID:" + uid + "\r\n" + lines + "END:VEVENT\r\n";
-}
-
-// "2026-03-15 9:30 text" or "2026-03-15 text", as a day row shows an event.
-std::vector<std::string> Described(const DayEventList& events) {
-    std::vector<std::string> out;
-    for (const DayEvent& e : events) {
-        char line[32];
-        std::snprintf(line, sizeof line, "%04d-%02u-%02u", static_cast<int>(e.day.year()),
-                      static_cast<unsigned>(e.day.month()), static_cast<unsigned>(e.day.day()));
-        std::string text = line;
-        if (e.start) {
-            const auto m = e.start->count();
-            std::snprintf(line, sizeof line, " %lld:%02lld", static_cast<long long>(m / 60),
-                          static_cast<long long>(m % 60));
-            text += line;
-        }
-        out.push_back(text + " " + e.text);
-    }
-    return out;
 }
 
 struct OccurrenceCase {
