@@ -1,5 +1,6 @@
 #include "EventsImport.h"
 
+#include "EventPieces.h"
 #include "FailureText.h"
 #include "IcalInput.h"
 #include "IcalOwned.h"
@@ -13,14 +14,12 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <cstring>
 #include <exception>
 #include <future>
 #include <iterator>
 #include <map>
 #include <mutex>
 #include <optional>
-#include <unordered_set>
 
 namespace chr = std::chrono;
 
@@ -642,214 +641,6 @@ void MergeInto(ReadState& into, ReadState& from) {
     }
 }
 
-bool StartsNoCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() &&
-           std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
-               return (a >= 'a' && a <= 'z' ? a - 'a' + 'A' : a) == b;
-           });
-}
-
-// True when `line` holds the property `name` (upper case), with or without parameters.
-bool IsProperty(std::string_view line, std::string_view name) {
-    return StartsNoCase(line, name) && line.size() > name.size() &&
-           (line[name.size()] == ':' || line[name.size()] == ';');
-}
-
-// What a first look at the text shows, line by line, before libical reads any of it.
-struct TextLayout {
-    // A VCALENDAR: from its BEGIN line to past its END line, its zone descriptions (BEGIN to
-    // past END) directly inside it.
-    struct Calendar {
-        std::size_t begin = 0;
-        std::size_t body = 0; // past the BEGIN line
-        std::size_t end = 0;
-        std::vector<std::pair<std::size_t, std::size_t>> zones;
-    };
-    std::vector<Calendar> calendars;
-    // The lines that open an event directly inside a calendar: where the text may be cut.
-    std::vector<std::size_t> eventLines;
-    // Whether some event may override an occurrence of another, or share its UID with
-    // another: a UID is compared as its text stands, without backslashes, so that two texts
-    // that libical reads as one UID are never taken for two.
-    bool mayOverride = false;
-    bool mayRepeatUids = false;
-};
-
-// The value of a content line: past the first colon outside quotes.
-std::string_view ValueOf(std::string_view line) {
-    bool quoted = false;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        if (line[i] == '"') {
-            quoted = !quoted;
-        } else if (line[i] == ':' && !quoted) {
-            return line.substr(i + 1);
-        }
-    }
-    return {};
-}
-
-TextLayout LayoutOf(std::string_view text) {
-    TextLayout layout;
-    std::unordered_set<std::string> uids;
-    int depth = 0;
-    bool inCalendar = false;
-    std::size_t zoneFrom = std::string_view::npos; // the open zone description's BEGIN line
-    const auto lineAt = [&](std::size_t at, std::size_t& next) {
-        const std::size_t newline = text.find('\n', at);
-        next = newline == std::string_view::npos ? text.size() : newline + 1;
-        std::string_view line = text.substr(at, next - at);
-        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
-            line.remove_suffix(1);
-        }
-        return line;
-    };
-    for (std::size_t at = 0, next = 0; at < text.size(); at = next) {
-        const std::string_view line = lineAt(at, next);
-        if (StartsNoCase(line, "BEGIN:")) {
-            const std::string_view name = TrimBlanks(line.substr(6));
-            ++depth;
-            if (depth == 1 && StartsNoCase(name, "VCALENDAR") && name.size() == 9) {
-                layout.calendars.push_back({at, next, text.size(), {}});
-                inCalendar = true;
-            } else if (depth == 2 && inCalendar && name.size() == 6 &&
-                       StartsNoCase(name, "VEVENT")) {
-                layout.eventLines.push_back(at);
-            } else if (depth == 2 && inCalendar && name.size() == 9 &&
-                       StartsNoCase(name, "VTIMEZONE")) {
-                zoneFrom = at;
-            }
-        } else if (StartsNoCase(line, "END:")) {
-            if (depth == 2 && zoneFrom != std::string_view::npos) {
-                layout.calendars.back().zones.emplace_back(zoneFrom, next);
-                zoneFrom = std::string_view::npos;
-            } else if (depth == 1 && inCalendar) {
-                layout.calendars.back().end = next;
-                inCalendar = false;
-            }
-            depth = std::max(depth - 1, 0);
-        } else if (!line.empty() && std::strchr("UuRr", line.front()) != nullptr) {
-            // The property name may be folded too.
-            std::string unfolded(line);
-            for (std::size_t more = next;
-                 more < text.size() && (text[more] == ' ' || text[more] == '\t');) {
-                unfolded += lineAt(more, more).substr(1);
-            }
-            if (IsProperty(unfolded, "RECURRENCE-ID")) {
-                layout.mayOverride = true;
-            } else if (IsProperty(unfolded, "UID") && !layout.mayRepeatUids) {
-                std::string uid(TrimBlanks(ValueOf(unfolded)));
-                std::erase(uid, '\\');
-                layout.mayRepeatUids = !uids.insert(std::move(uid)).second;
-            }
-        }
-    }
-    return layout;
-}
-
-// The pieces of a text cut at some of its event lines, each a text that libical reads as
-// calendars: a piece that begins inside a calendar is opened with BEGIN:VCALENDAR, one that
-// ends inside a calendar closed with END:VCALENDAR. A calendar that a cut divides has its
-// zone descriptions taken out of where they stand and given, in their order, at the start of
-// each of its parts, so that each part sees every zone of its calendar.
-class Pieces {
-public:
-    Pieces(std::string_view text, const TextLayout& layout, std::vector<std::size_t> cuts)
-        : text_(text), layout_(layout), bounds_(std::move(cuts)) {
-        bounds_.insert(bounds_.begin(), 0);
-        bounds_.push_back(text.size());
-        for (std::size_t i = 1; i + 1 < bounds_.size(); ++i) {
-            const int calendar = CalendarAt(bounds_[i]);
-            Divided& divided = divided_[calendar];
-            if (divided.cuts++ > 0) {
-                continue;
-            }
-            const TextLayout::Calendar& c = layout.calendars[calendar];
-            for (const auto& [from, to] : c.zones) {
-                divided.zones.append(text.substr(from, to - from));
-                edits_.push_back({from, to, nullptr});
-            }
-            edits_.push_back({c.body, c.body, &divided.zones});
-        }
-        std::sort(edits_.begin(), edits_.end(),
-                  [](const Edit& a, const Edit& b) { return a.from < b.from; });
-    }
-
-    int Count() const { return static_cast<int>(bounds_.size()) - 1; }
-
-    // The text of piece `i`.
-    std::string Text(int i) const {
-        const std::size_t from = bounds_[i];
-        const std::size_t to = bounds_[i + 1];
-        std::string piece;
-        piece.reserve(to - from + 64);
-        if (from > 0) {
-            piece += "BEGIN:VCALENDAR\r\n";
-            piece += divided_.at(CalendarAt(from)).zones;
-        }
-        std::size_t at = from;
-        for (auto e = std::lower_bound(
-                 edits_.begin(), edits_.end(), from,
-                 [](const Edit&edit, std::size_t position) { return edit.from < position; });
-             e != edits_.end() && e->from < to; ++e) {
-            piece.append(text_.substr(at, e->from - at));
-            if (e->insert != nullptr) {
-                piece += *e->insert;
-            }
-            at = e->to;
-        }
-        piece.append(text_.substr(at, to - at));
-        if (to < text_.size()) {
-            piece += "END:VCALENDAR\r\n";
-        }
-        return piece;
-    }
-
-    // The calendar of the layout in which piece `i` begins (`last` false) or ends, when a cut
-    // divides it there; -1 when the piece begins or ends with the text.
-    int DividedCalendar(int i, bool last) const {
-        const std::size_t at = bounds_[last ? i + 1 : i];
-        return at == 0 || at == text_.size() ? -1 : CalendarAt(at);
-    }
-
-    // The zone descriptions that ForLibical leaves out of a divided calendar are counted in
-    // each of its parts: the count of all but one part.
-    int ZonesLeftOutTwice() const {
-        int twice = 0;
-        for (const auto& [calendar, divided] : divided_) {
-            LibicalInputNotes notes;
-            ForLibical("BEGIN:VCALENDAR\r\n" + divided.zones + "END:VCALENDAR\r\n", notes);
-            twice += divided.cuts * notes.zonesLeftOut;
-        }
-        return twice;
-    }
-
-private:
-    int CalendarAt(std::size_t at) const {
-        const auto after = std::upper_bound(
-            layout_.calendars.begin(), layout_.calendars.end(), at,
-            [](std::size_t position, const TextLayout::Calendar& c) { return position < c.begin; });
-        return static_cast<int>(after - layout_.calendars.begin()) - 1;
-    }
-
-    // Text from `from` to `to` left out, `insert` (when given) put in its place.
-    struct Edit {
-        std::size_t from;
-        std::size_t to;
-        const std::string* insert;
-    };
-    struct Divided {
-        std::string zones;
-        int cuts = 0; // it is read in one part more
-    };
-    std::string_view text_;
-    const TextLayout& layout_;
-    std::vector<std::size_t> bounds_; // 0, the cuts, the text's size
-    std::map<int, Divided> divided_;
-    std::vector<Edit> edits_;
-};
-
-// A piece goes to a thread of its own, or, when no thread can be started (a limit on the
-// person's processes), is read on the calling thread.
 constexpr auto kBesideOrAfter = std::launch::async | std::launch::deferred;
 
 // `work(i)` for each i below `count`, on the calling thread and one beside it; each i taken
