@@ -1,14 +1,11 @@
 #include "ZoneFileCheck.h"
 
+#include "InputFile.h"
+
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <vector>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -64,34 +61,6 @@ bool CheckBlock(const std::vector<unsigned char>& file, std::size_t at, const Co
     return true;
 }
 
-// The file's bytes, at most kMaxZoneFile of them, when it is a regular file. O_NONBLOCK: a
-// FIFO or a device put in the zone folder neither holds the open nor the read.
-std::optional<std::vector<unsigned char>> ReadBounded(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        return std::nullopt;
-    }
-    std::vector<unsigned char> file;
-    struct stat info {};
-    bool complete = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-                    static_cast<std::uint64_t>(info.st_size) <= kMaxZoneFile;
-    while (complete) {
-        unsigned char chunk[4096];
-        const ssize_t got = ::read(fd, chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            complete = got == 0;
-            break;
-        }
-        file.insert(file.end(), chunk, chunk + got);
-        complete = file.size() <= kMaxZoneFile; // grown since fstat
-    }
-    ::close(fd);
-    return complete ? std::optional(std::move(file)) : std::nullopt;
-}
-
 // The footer starting at `at`: "\n", the rule, "\n", and nothing after it. A rule with any
 // other byte than printable ASCII is not taken.
 std::string FooterAt(const std::vector<unsigned char>& file, std::size_t at) {
@@ -125,14 +94,17 @@ std::string ZoneFolder() {
 }
 
 std::optional<ZoneFileFacts> ReadZoneFile(const std::string& path) {
-    const std::optional<std::vector<unsigned char>> file = ReadBounded(path);
-    if (!file) {
+    // Opened once and never waited on (InputFile.h): a FIFO or a device put in the zone
+    // folder holds neither the open nor the read.
+    const InputFile read = ReadInputFile(path, kMaxZoneFile);
+    if (!read) {
         return std::nullopt;
     }
+    const std::vector<unsigned char> file(read.bytes.begin(), read.bytes.end());
     Counts counts{};
     char version = 0;
     std::size_t end = 0;
-    if (!ReadHeader(*file, 0, counts, version) || !CheckBlock(*file, 0, counts, 4, end)) {
+    if (!ReadHeader(file, 0, counts, version) || !CheckBlock(file, 0, counts, 4, end)) {
         return std::nullopt;
     }
     if (version == '\0') {
@@ -140,10 +112,10 @@ std::optional<ZoneFileFacts> ReadZoneFile(const std::string& path) {
     }
     // Version 2 and later: a second header and block with 64-bit times, which the library
     // reads instead of the first, then the footer.
-    if (!ReadHeader(*file, end, counts, version) || !CheckBlock(*file, end, counts, 8, end)) {
+    if (!ReadHeader(file, end, counts, version) || !CheckBlock(file, end, counts, 8, end)) {
         return std::nullopt;
     }
-    return ZoneFileFacts{FooterAt(*file, end)};
+    return ZoneFileFacts{FooterAt(file, end)};
 }
 
 bool IsWellFormedZoneFile(const std::string& path) {

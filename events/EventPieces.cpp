@@ -1,5 +1,6 @@
 #include "EventPieces.h"
 
+#include "CaselessText.h"
 #include "IcalInput.h"
 #include "TextTrim.h"
 
@@ -8,13 +9,6 @@
 #include <unordered_set>
 
 namespace {
-
-bool StartsNoCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() &&
-           std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
-               return (a >= 'a' && a <= 'z' ? a - 'a' + 'A' : a) == b;
-           });
-}
 
 // True when `line` holds the property `name` (upper case), with or without parameters.
 bool IsProperty(std::string_view line, std::string_view name) {

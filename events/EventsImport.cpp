@@ -1,5 +1,6 @@
 #include "EventsImport.h"
 
+#include "CaselessText.h"
 #include "EventPieces.h"
 #include "FailureText.h"
 #include "IcalInput.h"
@@ -508,10 +509,7 @@ bool EndsWithCalendarEnd(std::string_view text) {
     if (text.size() < kEnd.size()) {
         return false;
     }
-    const std::string_view tail = text.substr(text.size() - kEnd.size());
-    return std::equal(tail.begin(), tail.end(), kEnd.begin(), [](char a, char b) {
-        return std::toupper(static_cast<unsigned char>(a)) == b;
-    });
+    return EqualsNoCase(text.substr(text.size() - kEnd.size()), kEnd);
 }
 
 std::string Plural(int n, const char* one, const char* many) {

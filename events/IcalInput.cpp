@@ -1,5 +1,7 @@
 #include "IcalInput.h"
 
+#include "CaselessText.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -7,30 +9,10 @@
 
 namespace {
 
-char AsciiUpper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-// `b` is in capitals.
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (AsciiUpper(a[i]) != b[i]) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // `part` is in capitals.
 bool ContainsNoCase(std::string_view text, std::string_view part) {
-    const char first = part.front();
-    const char firstLower =
-        first >= 'A' && first <= 'Z' ? static_cast<char>(first - 'A' + 'a') : first;
     for (std::size_t i = 0; i + part.size() <= text.size(); ++i) {
-        if ((text[i] == first || text[i] == firstLower) &&
+        if (AsciiUpper(text[i]) == part.front() &&
             EqualsNoCase(text.substr(i, part.size()), part)) {
             return true;
         }

@@ -7,17 +7,6 @@
 
 namespace {
 
-// True when `name` can only be a name of the zone database ("Europe/Rome"), never a path.
-bool IsZoneName(std::string_view name) {
-    if (name.empty() || name.front() == '/' || name.find("..") != std::string_view::npos) {
-        return false;
-    }
-    return std::all_of(name.begin(), name.end(), [](char c) {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-               c == '/' || c == '_' || c == '-' || c == '+';
-    });
-}
-
 // Seconds of the wall-clock fields of `t`, for differences between two of them.
 long long WallSeconds(const icaltimetype& t) {
     const auto days = std::chrono::sys_days{std::chrono::year{t.year} /
@@ -81,7 +70,9 @@ icaltimetype WithOwnZone(icaltimetype t, icalproperty* property, icalcomponent* 
     }
     icalcomponent* calendar = icalcomponent_get_parent(event);
     const icaltimezone* zone = calendar ? icalcomponent_get_timezone(calendar, name) : nullptr;
-    if (zone == nullptr && IsZoneName(name)) {
+    if (zone == nullptr) {
+        // As libical looks up DTSTART's zone: a name that could lead out of the zone folder
+        // was replaced before libical read the text (IcalInput.h).
         zone = icaltimezone_get_builtin_timezone(name);
     }
     t.zone = zone;

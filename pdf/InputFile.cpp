@@ -1,6 +1,7 @@
 #include "InputFile.h"
 
 #include "FailureText.h"
+#include "UniqueFd.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -11,19 +12,6 @@
 #include <unistd.h>
 
 namespace {
-
-// The descriptor, closed however the read ends.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() { ::close(fd_); }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 InputFile Failed(InputFailure failure, int error = 0) {
     InputFile file;
@@ -82,7 +70,7 @@ InputFile ReadInputFile(const std::string& path, std::size_t maxBytes) {
             return error == ENXIO || error == ENODEV ? Failed(InputFailure::NotRegularFile)
                                                      : Failed(InputFailure::System, error);
         }
-        const Descriptor open(fd);
+        const UniqueFd open(fd); // closed however the read ends
         struct stat info {};
         if (::fstat(fd, &info) != 0) {
             return Failed(InputFailure::System, errno);

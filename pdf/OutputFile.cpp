@@ -115,22 +115,34 @@ void OutputFile::OpenWorkFile() {
     CreateNamedWorkFile();
 }
 
-// A work file under a new name: the name is registered for removal before the file exists,
-// and the file is created exclusively (never an existing file, never through a link).
-void OutputFile::CreateNamedWorkFile() {
+// Has `make` create an entry under new work names of Folder_ until one is free, each name
+// registered for removal before its entry exists; 0 once one is made (WorkName_ names it),
+// else the system's cause.
+int OutputFile::UnderNewWorkName(const std::function<bool(const char* name)>& make) {
     for (int attempt = 0;; ++attempt) {
         WorkName_ = NewWorkName();
         WorkSlot_ = RegisterPendingFile(Folder_.Get(), WorkName_);
-        Fd_ = ::openat(Folder_.Get(), WorkName_.c_str(),
-                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (Fd_ >= 0) {
-            return;
+        if (make(WorkName_.c_str())) {
+            return 0;
         }
         const int error = errno;
         ForgetWorkName(); // never created: nothing to remove
         if (error != EEXIST || attempt == kMaxWorkNameAttempts) {
-            throw OutputFileError(error, Step::CreateInFolder, Path_, FolderPath_);
+            return error;
         }
+    }
+}
+
+// A work file under a new name, created exclusively (never an existing file, never through
+// a link).
+void OutputFile::CreateNamedWorkFile() {
+    const int error = UnderNewWorkName([this](const char* name) {
+        Fd_ = ::openat(Folder_.Get(), name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                       0600);
+        return Fd_ >= 0;
+    });
+    if (error != 0) {
+        throw OutputFileError(error, Step::CreateInFolder, Path_, FolderPath_);
     }
 }
 
@@ -178,22 +190,14 @@ void OutputFile::Flush() {
     Used_ = 0;
 }
 
-// Gives the complete unnamed file a work name in the target's folder, registered for
-// removal before it exists.
+// Gives the complete unnamed file a work name in the target's folder.
 void OutputFile::NameWorkFile() {
     const std::string self = "/proc/self/fd/" + std::to_string(Fd_);
-    for (int attempt = 0;; ++attempt) {
-        WorkName_ = NewWorkName();
-        WorkSlot_ = RegisterPendingFile(Folder_.Get(), WorkName_);
-        if (::linkat(AT_FDCWD, self.c_str(), Folder_.Get(), WorkName_.c_str(), AT_SYMLINK_FOLLOW) ==
-            0) {
-            return;
-        }
-        const int error = errno;
-        ForgetWorkName(); // never created: nothing to remove
-        if (error != EEXIST || attempt == kMaxWorkNameAttempts) {
-            Fail(error, Step::Replace);
-        }
+    const int error = UnderNewWorkName([&](const char* name) {
+        return ::linkat(AT_FDCWD, self.c_str(), Folder_.Get(), name, AT_SYMLINK_FOLLOW) == 0;
+    });
+    if (error != 0) {
+        Fail(error, Step::Replace);
     }
 }
 

@@ -33,6 +33,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -80,6 +81,7 @@ private:
     void OpenDirect(const WriteTarget& target);
     void KeepWhatTheTargetHas(const WriteTarget& target);
     void OpenWorkFile();
+    int UnderNewWorkName(const std::function<bool(const char* name)>& make);
     void CreateNamedWorkFile();
     void NameWorkFile();
     void LinkUnnamedFile();
