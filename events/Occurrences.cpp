@@ -1,7 +1,5 @@
 #include "Occurrences.h"
 
-#include <algorithm>
-#include <cstring>
 #include <limits>
 #include <tuple>
 
