@@ -12,6 +12,7 @@ CalendarJobEnvironment CalendarJobEnvironmentFor(const CalendarRequest& request)
         environment.outputPath = request.outputPath == "-" ? "/dev/stdout" : request.outputPath;
     }
     environment.shiftFile = request.shiftFile;
+    environment.shiftVariationsFile = request.shiftVariationsFile;
     environment.launchViewer = request.launchViewer;
     environment.place = request.place;
     if (!request.eventsFiles.empty()) {

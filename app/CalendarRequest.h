@@ -25,6 +25,7 @@ struct CalendarRequest {
 
     std::vector<std::string> eventsFiles; // the person's iCalendar files, in this order
     std::string shiftFile;                // read when the options print the shift; "" none
+    std::string shiftVariationsFile;      // the days that differ from the cycle; "" none
 
     // Where the calendar goes: "" Almarion.pdf in the program's private temporary folder,
     // "-" standard output, anything else that file.

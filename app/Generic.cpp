@@ -1,6 +1,7 @@
 #include "Generic.h"
 
 #include "FailureText.h"
+#include "ShiftVariations.h"
 #include "UniqueFd.h"
 
 #include <cerrno>
@@ -179,12 +180,21 @@ std::string ConfigFolderPath() {
 }
 
 std::string ShiftFilePath() {
-    for (const std::string& folder : {ProgramFolderPath(), ConfigFolderPath()}) {
+    for (const std::string& folder : {ConfigFolderPath(), ProgramFolderPath()}) {
         if (!folder.empty() && FileExists(folder + "Turno.txt")) {
             return folder + "Turno.txt";
         }
     }
     return {};
+}
+
+std::string ShiftVariationsFileBeside(const std::string& shiftFile) {
+    const auto slash = shiftFile.rfind('/');
+    if (shiftFile.empty()) {
+        return {};
+    }
+    return (slash == std::string::npos ? std::string() : shiftFile.substr(0, slash + 1)) +
+           kShiftVariationsFileName;
 }
 
 std::string UsualEventsFilePath() {

@@ -27,9 +27,12 @@ bool FileExists(const std::string& path);
 // "/almarion/".
 std::string ConfigFolderPath();
 
-// Where the shift file "Turno.txt" is: the program's folder if it holds one, else the
-// configuration folder if it does; "" when neither does.
+// Where the shift file "Turno.txt" is: the configuration folder if it holds one (the rota
+// dialog saves it there), else the program's folder if it does; "" when neither does.
 std::string ShiftFilePath();
+
+// The variations file beside the shift file `shiftFile`; "" when `shiftFile` is "".
+std::string ShiftVariationsFileBeside(const std::string& shiftFile);
 
 // The usual events file, "Eventi.ics" in the configuration folder; "" when there is none.
 std::string UsualEventsFilePath();

@@ -6,6 +6,7 @@
 #include "ShiftCycle.h"
 #include "clsPaginor.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,8 @@ namespace {
 constexpr float kMoonRadius = 0.2f;
 // Room kept between the events and the texts beside them (cm).
 constexpr double kEventGap = 0.15;
+// Room between a shift variation and its frame (cm).
+constexpr double kVariationFramePad = 0.08;
 
 // Characters of a UTF-8 text: every byte that does not continue a sequence.
 std::size_t CharacterCount(std::string_view text) {
@@ -135,6 +138,25 @@ void DrawShiftEntry(clsPaginor& pdf, std::string_view entry, float numbersX, dou
     pdf.SetTextHorizontalScaling(100);
 }
 
+// A variation of the shift: drawn as an entry, with a thin rounded frame around it that
+// shows in black and white as in colour; `room` then ends before the frame.
+void DrawShiftVariation(clsPaginor& pdf, const std::string& text, float numbersX, double y,
+                        EventsRoom* room) {
+    pdf.SetTextHorizontalScaling(ShiftEntryScaling(CharacterCount(text)));
+    const double width = pdf.Length(text, "Fn3", 12);
+    pdf.DrawText(numbersX, static_cast<float>(y - 0.25), text, "Fn3", 12, 1);
+    pdf.SetTextHorizontalScaling(100);
+    const double left = numbersX - width - kVariationFramePad;
+    pdf.SetLineWidth(0.03f);
+    pdf.SetColorStroke(kBlack);
+    pdf.Rectangle(static_cast<float>(left), static_cast<float>(y - 0.37),
+                  static_cast<float>(width + 2 * kVariationFramePad), 0.5f, 1, 0.1f);
+    pdf.SetLineWidth(0.005f);
+    if (room != nullptr) {
+        room->right = std::min(room->right, left - kEventGap);
+    }
+}
+
 // The symbol of every moon phase of the day, centred at (x, y).
 void DrawMoonPhasesOfDay(clsPaginor& pdf, const MoonSlots& slots, unsigned day, float x, float y) {
     pdf.SetColorStroke(kBlack);
@@ -201,8 +223,12 @@ void DrawDayRow(clsPaginor& pdf, chr::year_month_day date, double ColumnX, doubl
         DrawDayAndWeekNumbers(pdf, numbersX, y, state, monday);
     }
     if (options.chkTurno) {
-        DrawShiftEntry(pdf, PrintedShiftEntry(state.ShiftEntries, state.ShiftIndex), numbersX, y,
-                       roomForEvents);
+        if (const std::string* variation = state.ShiftVariations.On(date)) {
+            DrawShiftVariation(pdf, *variation, numbersX, y, roomForEvents);
+        } else {
+            DrawShiftEntry(pdf, PrintedShiftEntry(state.ShiftEntries, state.ShiftIndex), numbersX,
+                           y, roomForEvents);
+        }
     }
     if (options.chkFasiSoleLuna) {
         DrawMoonPhasesOfDay(pdf, slots, day, static_cast<float>(x0 + 6.3 + S + M),

@@ -5,6 +5,7 @@
 
 #include "DayEvents.h"
 
+#include "ShiftVariations.h"
 #include "SunTimes.h"
 
 #include <array>
@@ -24,11 +25,12 @@ struct JobState {
     std::int16_t ShiftIndex = 0; // 1-based position in ShiftEntries, wraps after ShiftLast
     std::int16_t ShiftLast = 0;  // number of fields - 2
     std::vector<std::string> ShiftEntries;
-    double SideOffset = 0;      // cm: 1.0 without side columns
-    double MoonOffset = 0;      // cm: 1.45 without day-of-year numbers
-    std::string ZodiacText;     // kept from row to row and page to page
-    std::int32_t TextColor = 0; // the job's text colour: black unless colour printing
-    DayEventList Events;        // the person's own events of the year, by day
+    YearShiftVariations ShiftVariations; // printed in place of the cycle's entry
+    double SideOffset = 0;               // cm: 1.0 without side columns
+    double MoonOffset = 0;               // cm: 1.45 without day-of-year numbers
+    std::string ZodiacText;              // kept from row to row and page to page
+    std::int32_t TextColor = 0;          // the job's text colour: black unless colour printing
+    DayEventList Events;                 // the person's own events of the year, by day
     std::optional<std::array<SunTimes, 12>> PlaceSunTimes; // none: the fixed table
 };
 

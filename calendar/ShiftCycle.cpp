@@ -1,5 +1,6 @@
 #include "ShiftCycle.h"
 
+#include "DateText.h"
 #include "InputFile.h"
 #include "TextTrim.h"
 #include "Windows1252.h"
@@ -7,6 +8,8 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+
+namespace chr = std::chrono;
 
 namespace {
 
@@ -79,6 +82,33 @@ std::string Quoted(std::string_view field) {
     return "\"" + std::string(field.substr(0, length)) + (length < field.size() ? "…\"" : "\"");
 }
 
+// Field 0: the position, alone or as "P@DATE".
+struct StartField {
+    std::optional<std::int16_t> position;
+    std::optional<chr::sys_days> referenceDay;
+    std::string problem;
+};
+
+StartField ReadStartField(std::string_view field) {
+    StartField start;
+    const auto at = field.find('@');
+    start.position = ReadStartPosition(field.substr(0, at));
+    if (!start.position) {
+        start.problem = "il primo campo " + Quoted(field) + " non è un numero di partenza";
+        return start;
+    }
+    if (at != std::string_view::npos) {
+        const auto date = ReadDateText(field.substr(at + 1));
+        if (!date) {
+            start.position.reset();
+            start.problem = "nel primo campo " + Quoted(field) + " la data dopo \"@\" non è valida";
+            return start;
+        }
+        start.referenceDay = chr::sys_days{*date};
+    }
+    return start;
+}
+
 ShiftCycle Parse(std::string_view content) {
     if (content.size() > kMaxShiftFileBytes) {
         return Rejected("il file supera " + std::to_string(kMaxShiftFileBytes) + " byte");
@@ -94,8 +124,13 @@ ShiftCycle Parse(std::string_view content) {
     if (content.empty()) {
         return Rejected("il file è vuoto");
     }
-    // Counted before splitting, so that a file of semicolons costs no memory.
-    const auto fieldCount = std::count(content.begin(), content.end(), ';') + 1;
+    // Counted before splitting, so that a file of semicolons costs no memory. Text after the
+    // last ";" that is not blank is an entry whose ";" was forgotten.
+    const auto lastSeparator = content.rfind(';');
+    const bool lastEntryUnended = lastSeparator != std::string_view::npos &&
+                                  !TrimBlanks(content.substr(lastSeparator + 1)).empty();
+    const auto fieldCount =
+        std::count(content.begin(), content.end(), ';') + 1 + (lastEntryUnended ? 1 : 0);
     const auto lastPosition = fieldCount - 2;
     if (lastPosition < 1) {
         return Rejected("servono il numero di partenza e almeno una voce, ciascuno seguito da "
@@ -107,7 +142,7 @@ ShiftCycle Parse(std::string_view content) {
     // Entries 1 .. n-1, measured in the file's own bytes.
     std::size_t entryStart = content.find(';') + 1;
     for (long position = 1; position <= lastPosition; ++position) {
-        const std::size_t entryEnd = content.find(';', entryStart);
+        const std::size_t entryEnd = std::min(content.find(';', entryStart), content.size());
         if (entryEnd - entryStart > kMaxShiftEntryBytes) {
             return Rejected("la voce " + std::to_string(position) + " (" +
                             Quoted(content.substr(entryStart, entryEnd - entryStart)) + ") ha " +
@@ -121,17 +156,6 @@ ShiftCycle Parse(std::string_view content) {
         IsValidUtf8(content) ? std::string(content) : Windows1252ToUtf8(content);
     const std::string_view view(text);
 
-    const auto firstEnd = view.find(';');
-    const auto start = ReadStartPosition(view.substr(0, firstEnd));
-    if (!start) {
-        return Rejected("il primo campo " + Quoted(view.substr(0, firstEnd)) +
-                        " non è un numero di partenza");
-    }
-    if (*start < 1 || *start > lastPosition) {
-        return Rejected("il numero di partenza " + std::to_string(*start) + " non è tra 1 e " +
-                        std::to_string(lastPosition));
-    }
-
     ShiftCycle cycle;
     cycle.ShiftEntries.reserve(static_cast<std::size_t>(fieldCount));
     std::size_t from = 0;
@@ -143,7 +167,22 @@ ShiftCycle Parse(std::string_view content) {
         }
         from = to + 1;
     }
-    cycle.ShiftStart = *start;
+    if (lastEntryUnended) {
+        cycle.ShiftEntries.emplace_back(); // the unused field n
+    }
+
+    StartField start = ReadStartField(cycle.ShiftEntries.front());
+    if (!start.position) {
+        cycle.Problem = std::move(start.problem);
+        return cycle;
+    }
+    if (*start.position < 1 || *start.position > lastPosition) {
+        cycle.Problem = "il numero di partenza " + std::to_string(*start.position) +
+                        " non è tra 1 e " + std::to_string(lastPosition);
+        return cycle;
+    }
+    cycle.ShiftStart = *start.position;
+    cycle.ReferenceDay = start.referenceDay;
     return cycle;
 }
 
@@ -193,4 +232,31 @@ std::string_view PrintedShiftEntry(std::span<const std::string> entries, std::in
         return {};
     }
     return TrimBlanks(entries[static_cast<std::size_t>(position)]);
+}
+
+std::int16_t ShiftPositionOn(const ShiftCycle& cycle, chr::sys_days day) {
+    if (!IsUsableShiftCycle(cycle)) {
+        return 0;
+    }
+    const chr::sys_days reference = cycle.ReferenceDay
+                                        ? *cycle.ReferenceDay
+                                        : chr::sys_days{chr::year_month_day{day}.year() / 1 / 1};
+    const long long last = ShiftLastPosition(cycle.ShiftEntries);
+    const long long offset = (cycle.ShiftStart - 1 + (day - reference).count()) % last;
+    return static_cast<std::int16_t>((offset + last) % last + 1);
+}
+
+std::string ShiftCycleFileText(std::span<const std::string> entries, std::int16_t position,
+                               chr::year_month_day referenceDay) {
+    std::string text = std::to_string(position) + "@" + IsoDateText(referenceDay) + ";";
+    for (const std::string& entry : entries) {
+        for (const char c : entry) {
+            if (c != ';' && c != '\r' && c != '\n') {
+                text += c;
+            }
+        }
+        text += ';';
+    }
+    text += '\n';
+    return text;
 }

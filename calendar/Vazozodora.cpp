@@ -8,6 +8,7 @@
 #include "MonthPage.h"
 #include "PlaceSunTimes.h"
 #include "ShiftCycle.h"
+#include "ShiftVariations.h"
 #include "clsPaginor.h"
 
 #include <cstdint>
@@ -28,18 +29,27 @@ void ReportFailure(CalendarJobResult& result, const std::string& cause) {
                 MessageIcon::Error);
 }
 
-// The shift cycle of the job; false, with the reason in `problem`, when it gives no usable
-// cycle.
-bool LoadJobShiftCycle(const std::string& shiftFile, JobState& state, std::string& problem) {
+// The shift cycle of the job, from the position of 1 January of `year`; false, with the
+// reason in `problem`, when it gives no usable cycle.
+bool LoadJobShiftCycle(const std::string& shiftFile, std::int16_t year, JobState& state,
+                       std::string& problem) {
     ShiftCycle cycle = shiftFile.empty() ? ShiftCycle{} : LoadShiftCycle(shiftFile);
     problem = shiftFile.empty() ? "nessun file Turno.txt" : cycle.Problem;
     if (!IsUsableShiftCycle(cycle)) {
         return false;
     }
+    state.ShiftIndex = ShiftPositionOn(cycle, chr::sys_days{chr::year{year} / 1 / 1});
     state.ShiftLast = ShiftLastPosition(cycle.ShiftEntries);
     state.ShiftEntries = std::move(cycle.ShiftEntries);
-    state.ShiftIndex = cycle.ShiftStart;
     return true;
+}
+
+// The days of `year` that differ from the cycle; what could not be read goes to `problem`.
+YearShiftVariations LoadJobShiftVariations(const std::string& file, std::int16_t year,
+                                           std::string& problem) {
+    const ShiftVariations read = LoadShiftVariations(file);
+    problem = ShiftVariationsLeftOutText(file, read);
+    return YearShiftVariations(read.variations, year);
 }
 
 // The sun box's texts of every month at `place`; none, with the reason, when one of them
@@ -116,9 +126,14 @@ CalendarJobResult CreateCalendar(std::int16_t year, CalendarOptions& options,
     state.MoonOffset = options.chkProgressivi ? 0.0 : 1.45;
     state.SideOffset = options.chkPrintMese_P_S ? 0.0 : 1.0;
 
-    if (options.chkTurno && !LoadJobShiftCycle(environment.shiftFile, state, result.shiftProblem)) {
+    if (options.chkTurno &&
+        !LoadJobShiftCycle(environment.shiftFile, year, state, result.shiftProblem)) {
         options.chkTurno = false;
         result.shiftUnusable = true;
+    }
+    if (options.chkTurno && !environment.shiftVariationsFile.empty()) {
+        state.ShiftVariations = LoadJobShiftVariations(environment.shiftVariationsFile, year,
+                                                       result.shiftVariationsProblem);
     }
 
     state.DaysInYear = DaysInYear(year);

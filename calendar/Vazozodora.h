@@ -44,6 +44,8 @@ struct CalendarJobEnvironment {
                                      // writes nothing, unless outputPath is given)
     std::string outputFolderProblem; // why there is no outputFolder (an Italian sentence)
     std::string shiftFile;           // the shift file to read when chkTurno is on ("" = none)
+    std::string shiftVariationsFile; // the days that differ from the cycle ("" or a missing
+                                     // file: none)
     ViewerLauncher launchViewer;     // empty: the finished file is not handed to a viewer
     std::string outputPath;          // when not empty, the file to write instead of
                                      // outputFolder + "Almarion.pdf"
@@ -62,6 +64,9 @@ struct CalendarJobResult {
     std::string outputPath;     // where it was (to be) written
     bool shiftUnusable = false; // chkTurno was on but the shift file gave no cycle
     std::string shiftProblem;   // then why (ShiftCycle::Problem), in Italian
+    // What of the variations file could not be used, as ShiftVariationsLeftOutText says it;
+    // "" when nothing.
+    std::string shiftVariationsProblem;
     bool placeUnusable = false; // a place was given but its times could not be computed:
                                 // the calendar has the fixed table
     bool viewerStarted = false;

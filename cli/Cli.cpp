@@ -82,6 +82,22 @@ std::string ShiftFile(const CliRequest& request) {
     return request.shiftFile.empty() ? ShiftFilePath() : request.shiftFile;
 }
 
+// The variations file of the request: the one named with --variazioni, else with the usual
+// shift file the one beside it; none beside a file named with --turno.
+std::string ShiftVariationsFile(const CliRequest& request) {
+    if (!request.shiftVariationsFile.empty()) {
+        return request.shiftVariationsFile;
+    }
+    return request.shiftFile.empty() ? ShiftVariationsFileBeside(ShiftFilePath()) : std::string{};
+}
+
+// What of the variations file could not be used, when something.
+void TellVariationsLeftOut(std::ostream& err, const std::string& leftOut) {
+    if (!leftOut.empty()) {
+        err << kProgram << "nota: " << leftOut << '\n';
+    }
+}
+
 // Why the shift is left out of `what` ("il calendario", "il file iCalendar").
 void TellShiftLeftOut(std::ostream& err, const std::string& shiftFile, const std::string& problem,
                       const char* what) {
@@ -99,6 +115,7 @@ void TellShiftLeftOut(std::ostream& err, const std::string& shiftFile, const std
 int WriteYearIcs(const CliRequest& request, std::int16_t year, std::ostream& out,
                  std::ostream& err) {
     ShiftCycle shift;
+    ShiftVariations variations;
     CalendarOptions options = request.options;
     if (options.chkTurno) {
         const std::string shiftFile = ShiftFile(request);
@@ -110,7 +127,12 @@ int WriteYearIcs(const CliRequest& request, std::int16_t year, std::ostream& out
             TellShiftLeftOut(err, shiftFile, shift.Problem, "il file iCalendar");
         }
     }
-    const std::string text = YearAsIcs(year, options, shift, ExportStamp());
+    if (options.chkTurno) {
+        const std::string variationsFile = ShiftVariationsFile(request);
+        variations = LoadShiftVariations(variationsFile);
+        TellVariationsLeftOut(err, ShiftVariationsLeftOutText(variationsFile, variations));
+    }
+    const std::string text = YearAsIcs(year, options, shift, variations.variations, ExportStamp());
     if (request.icsPath == "-") {
         errno = 0;
         out << text;
@@ -145,6 +167,7 @@ CalendarRequest CalendarRequestOf(const CliRequest& request, std::int16_t year,
     calendar.eventsFiles = EventsFiles(request);
     if (request.shift) {
         calendar.shiftFile = ShiftFile(request);
+        calendar.shiftVariationsFile = ShiftVariationsFile(request);
     }
     calendar.outputPath = request.outputPath;
     if (request.open) {
@@ -193,6 +216,7 @@ int WriteCalendar(const CliRequest& request, std::int16_t year, std::ostream& ou
     if (result.shiftUnusable) {
         TellShiftLeftOut(err, environment.shiftFile, result.shiftProblem, "il calendario");
     }
+    TellVariationsLeftOut(err, result.shiftVariationsProblem);
     if (!result.written) {
         if (!messages.Shown()) {
             err << kProgram << "impossibile scrivere il calendario " << result.outputPath << ": "

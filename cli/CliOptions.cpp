@@ -74,11 +74,18 @@ struct ValuedOption {
 };
 
 constexpr ValuedOption kValuedOptions[] = {
-    {"--place", "il luogo"},          {"--luogo", "il luogo"},
-    {"--tz", "il fuso orario"},       {"-o", "il nome del file"},
-    {"--output", "il nome del file"}, {"--turno", "il nome del file"},
-    {"--events", "il nome del file"}, {"--eventi", "il nome del file"},
-    {"--ics", "il nome del file"},    {"--printer", "il nome della stampante"},
+    {"--place", "il luogo"},
+    {"--luogo", "il luogo"},
+    {"--tz", "il fuso orario"},
+    {"-o", "il nome del file"},
+    {"--output", "il nome del file"},
+    {"--turno", "il nome del file"},
+    {"--variazioni", "il nome del file"},
+    {"--variations", "il nome del file"},
+    {"--events", "il nome del file"},
+    {"--eventi", "il nome del file"},
+    {"--ics", "il nome del file"},
+    {"--printer", "il nome della stampante"},
     {"--months", "il nome del file"},
 };
 
@@ -180,6 +187,9 @@ std::optional<std::string> ApplyValue(std::string_view name, const std::string& 
     } else if (name == "--turno") {
         request.shift = true;
         request.shiftFile = value;
+    } else if (name == "--variazioni" || name == "--variations") {
+        request.shift = true;
+        request.shiftVariationsFile = value;
     } else if (name == "--events" || name == "--eventi") {
         request.eventsFiles.push_back(value);
     } else if (name == "--ics") {
@@ -331,9 +341,14 @@ std::string CliHelpText() {
            "      --no-zodiac      senza il nome del periodo zodiacale\n"
            "      --no-ephemerides senza le fasi lunari e gli orari di alba e tramonto\n"
            "      --no-notes       senza le note a fine pagina\n"
-           "      --shift          stampa il turno del file Turno.txt abituale (cartella del\n"
-           "                       programma, altrimenti ~/.config/almarion/)\n"
+           "      --shift          stampa il turno del file Turno.txt abituale\n"
+           "                       (~/.config/almarion/, altrimenti la cartella del\n"
+           "                       programma) con le variazioni di Turno_Variazioni.txt\n"
+           "                       accanto a esso\n"
            "      --turno FILE     stampa il turno del file FILE\n"
+           "      --variazioni FILE  stampa nei giorni del file FILE le loro variazioni\n"
+           "                       del turno (ferie, malattia, cambi) al posto della voce\n"
+           "                       del ciclo; implica --shift (anche --variations)\n"
            "      --open           apre il calendario finito con il visualizzatore di PDF\n"
            "      --print          stampa il calendario finito (A4, dimensioni reali) con la\n"
            "                       stampante predefinita del servizio di stampa (CUPS)\n"

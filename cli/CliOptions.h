@@ -17,6 +17,8 @@ struct CliRequest {
                                           // "-" for standard output
     bool shift = false;                   // --shift or --turno
     std::string shiftFile;                // --turno FILE; "" for the usual shift file
+    std::string shiftVariationsFile;      // --variazioni FILE; "" for the usual one (beside the
+                                          // usual shift file; none with --turno)
     bool open = false;                    // --open
     std::vector<std::string> eventsFiles; // --events / --eventi, in the order given
     bool noEvents = false;                // --no-events: no events file, not even the usual

@@ -157,14 +157,16 @@ bool IsPublicHoliday(chr::year_month_day date, const DayMark& mark,
 } // namespace
 
 std::string YearAsIcs(std::int16_t year, const CalendarOptions& options, const ShiftCycle& shift,
-                      chr::sys_seconds stamp) {
+                      std::span<const ShiftVariation> variations, chr::sys_seconds stamp) {
     ExportCalendar calendar(stamp);
     const chr::year_month_day easterSunday = ComputeEaster(year);
     const chr::year_month_day easterMonday{chr::sys_days{easterSunday} + chr::days{1}};
 
     const bool withShift = options.chkTurno && IsUsableShiftCycle(shift);
     const std::int16_t shiftLast = ShiftLastPosition(shift.ShiftEntries);
-    std::int16_t shiftIndex = shift.ShiftStart;
+    std::int16_t shiftIndex = ShiftPositionOn(shift, chr::sys_days{chr::year{year} / 1 / 1});
+    const YearShiftVariations shiftVariations(
+        withShift ? variations : std::span<const ShiftVariation>{}, year);
 
     const chr::sys_days first{chr::year{year} / 1 / 1};
     const chr::sys_days last{chr::year{year} / 12 / 31};
@@ -185,7 +187,10 @@ std::string YearAsIcs(std::int16_t year, const CalendarOptions& options, const S
             }
         }
         if (withShift) {
-            const std::string_view entry = PrintedShiftEntry(shift.ShiftEntries, shiftIndex);
+            const std::string* variation = shiftVariations.On(day);
+            const std::string_view entry = variation
+                                               ? std::string_view(*variation)
+                                               : PrintedShiftEntry(shift.ShiftEntries, shiftIndex);
             if (!entry.empty()) {
                 calendar.AddDay(day, "turno", "Turno: " + std::string(entry), "Turno");
             }

@@ -18,7 +18,7 @@ namespace {
 
 void ExpectNoCycle(const ShiftCycle& cycle, const std::string& what) {
     EXPECT_EQ(cycle.ShiftStart, -1) << what;
-    EXPECT_TRUE(cycle.ShiftEntries.empty()) << what;
+    EXPECT_FALSE(IsUsableShiftCycle(cycle)) << what;
 }
 
 // The entry printed on day `day` (0 = 1 January) when the position starts at ShiftStart,
@@ -40,14 +40,14 @@ TEST(ParseShiftCycle, FormatExamples) {
     const ExampleCase cases[] = {
         {"1;A;B;C;", 1, {"1", "A", "B", "C", ""}, {"A", "B", "C", "A", "B"}},
         {"3;A;B;C;", 3, {"3", "A", "B", "C", ""}, {"C", "A", "B"}},
-        {"1;A;B;C", 1, {"1", "A", "B", "C"}, {"A", "B", "A"}},
+        {"1;A;B;C", 1, {"1", "A", "B", "C", ""}, {"A", "B", "C", "A"}},
         {"1;A;;;", 1, {"1", "A", "", "", ""}, {"A", "", "", "A"}},
         {"5;M;P;P;S;R;M;M;S;P;S;D;M;M;P;P;R;D;D;D;D;D;S;R;M;M;P;P;S;R;",
          5,
          {"5", "M", "P", "P", "S", "R", "M", "M", "S", "P", "S", "D", "M", "M", "P", "P",
           "R", "D", "D", "D", "D", "D", "S", "R", "M", "M", "P", "P", "S", "R", ""},
          {"R", "M", "M", "S"}},
-        {"1; a ;b\r\n", 1, {"1", " a ", "b\r\n"}, {" a "}}, // entries are not trimmed
+        {"1; a ;b\r\n", 1, {"1", " a ", "b\r\n", ""}, {" a ", "b\r\n"}}, // not trimmed
     };
     for (const ExampleCase& c : cases) {
         const ShiftCycle cycle = ParseShiftCycle(c.content);
@@ -161,7 +161,6 @@ TEST(ParseShiftCycle, UnusableContentsSayWhy) {
         {";", "nothing but a separator", "almeno una voce"},
         {"1", "no separator", "almeno una voce"},
         {"1;", "no entry", "almeno una voce"},
-        {"1;A", "field n only: no position", "almeno una voce"},
         {"0;A;B;C;", "start 0", "partenza 0 non è tra 1 e 3"},
         {"4;A;B;C;", "start past the last entry", "partenza 4 non è tra 1 e 3"},
         {"-1;A;B;C;", "negative start", "partenza -1"},
@@ -296,9 +295,9 @@ TEST(ShiftRule, FilesGiveTheirDays) {
     } cases[] = {
         {"1;A;B;C;", true, 3, {"A", "B", "C", "A", "B"}},
         {"3;A;B;C;", true, 3, {"C", "A", "B", "C"}},
-        {"4;A;B;C;", false, 0, {}},
-        {"0;A;B;C;", false, 0, {}},
-        {"1;A;B;C", true, 2, {"A", "B", "A", "B"}},
+        {"4;A;B;C;", false, 3, {}},
+        {"0;A;B;C;", false, 3, {}},
+        {"1;A;B;C", true, 3, {"A", "B", "C", "A"}},
         {"1;A;;;", true, 3, {"A", "", "", "A", ""}},
         {"2; N \r\n;\tM\t;;\r\n", true, 3, {"M", "", "N", "M"}},
     };

@@ -74,7 +74,7 @@ std::vector<ReadBack> ReadWithLibical(const std::string& text) {
 }
 
 TEST(YearExport, LibicalReadsEveryEventBackWithItsKindAndStableUid) {
-    const std::string text = YearAsIcs(2026, AllOn(), Shift(), kStamp);
+    const std::string text = YearAsIcs(2026, AllOn(), Shift(), {}, kStamp);
     const std::vector<ReadBack> events = ReadWithLibical(text);
     ASSERT_FALSE(events.empty());
 
@@ -113,14 +113,14 @@ TEST(YearExport, LibicalReadsEveryEventBackWithItsKindAndStableUid) {
     // The next export (another stamp) names the same events.
     std::set<std::string> again;
     for (const ReadBack& e :
-         ReadWithLibical(YearAsIcs(2026, AllOn(), Shift(), kStamp + chr::hours{24}))) {
+         ReadWithLibical(YearAsIcs(2026, AllOn(), Shift(), {}, kStamp + chr::hours{24}))) {
         again.insert(e.uid);
     }
     EXPECT_EQ(again, uids);
 }
 
 TEST(YearExport, LinesEndInCrLfAndAreFoldedAtSeventyFiveOctetsOnCharacterBoundaries) {
-    const std::string text = YearAsIcs(2026, AllOn(), Shift(), kStamp);
+    const std::string text = YearAsIcs(2026, AllOn(), Shift(), {}, kStamp);
     EXPECT_TRUE(IsValidUtf8(text));
     EXPECT_NE(text.find("PRODID:-//Almarion//Almarion 1.2.0//IT\r\n"), std::string::npos);
     std::size_t folded = 0;
@@ -138,7 +138,7 @@ TEST(YearExport, LinesEndInCrLfAndAreFoldedAtSeventyFiveOctetsOnCharacterBoundar
 
 TEST(YearExport, OptionsChooseWhatGoesIn) {
     CalendarOptions none;
-    const auto events = ReadWithLibical(YearAsIcs(2026, none, Shift(), kStamp));
+    const auto events = ReadWithLibical(YearAsIcs(2026, none, Shift(), {}, kStamp));
     std::set<std::string> categories;
     for (const ReadBack& e : events) {
         categories.insert(e.category);
@@ -147,7 +147,7 @@ TEST(YearExport, OptionsChooseWhatGoesIn) {
 }
 
 TEST(YearExport, ImportingTheExportGivesTheSameDays) {
-    const std::string text = YearAsIcs(2024, AllOn(), Shift(), kStamp);
+    const std::string text = YearAsIcs(2024, AllOn(), Shift(), {}, kStamp);
     const EventsReadResult read = ParseEventsText(text, 2024, "Europe/Rome");
     ASSERT_TRUE(read.used) << read.problem;
     EXPECT_EQ(read.problem, "");
@@ -172,7 +172,7 @@ TEST(YearExport, ImportingTheExportGivesTheSameDays) {
 
 TEST(YearExport, PythonIcalendarReadsTheSameEvents) {
     TempFolder folder("export-python");
-    const std::string text = YearAsIcs(2026, AllOn(), Shift(), kStamp);
+    const std::string text = YearAsIcs(2026, AllOn(), Shift(), {}, kStamp);
     WriteFile(folder.path() / "anno.ics", text);
     const ProcessResult run = RunProcess(
         // Debian's interpreter, where python3-icalendar is installed.
