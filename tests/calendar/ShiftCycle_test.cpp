@@ -1,4 +1,5 @@
 #include "../TempFolder.h"
+#include "DateText.h"
 #include "ShiftCycle.h"
 
 #include <cstdint>
@@ -360,6 +361,145 @@ TEST(ShiftRule, PrintedEntryIsTrimmedAndOnlyInsideTheCycle) {
             << "position " << c.position;
     }
     EXPECT_EQ(PrintedShiftEntry(Entries{"1", "A"}, 1), "") << "no cycle";
+}
+
+// Text after the last ";" that is not blank is an entry too; files that end with ";" (and
+// perhaps a line end) read as they always have.
+TEST(ParseShiftCycle, TextAfterTheLastSeparatorIsTheLastEntry) {
+    const struct {
+        const char* content;
+        int start;
+        Entries printed; // positions 1 .. last
+    } cases[] = {
+        {"1;A;B;C", 1, {"A", "B", "C"}},
+        {"1;A;B;C;", 1, {"A", "B", "C"}},
+        {"1;A;B;C;\r\n", 1, {"A", "B", "C"}},
+        {"1;A;B;C;\n\n \t", 1, {"A", "B", "C"}},
+        {"1;A;B;C\r\n", 1, {"A", "B", "C"}},
+        {"1;A;;C", 1, {"A", "", "C"}},
+        {"1;A", 1, {"A"}},
+        {"2;A;B", 2, {"A", "B"}},
+        {"3;A;B", -1, {}}, // the start lies past the two entries
+        {"4;M;M;P;P;N;N;R;R;R;R", 4, {"M", "M", "P", "P", "N", "N", "R", "R", "R", "R"}},
+    };
+    for (const auto& c : cases) {
+        const ShiftCycle cycle = ParseShiftCycle(c.content);
+        EXPECT_EQ(cycle.ShiftStart, c.start) << c.content;
+        if (c.start < 0) {
+            continue;
+        }
+        Entries printed;
+        for (int p = 1; p <= ShiftLastPosition(cycle.ShiftEntries); ++p) {
+            printed.emplace_back(
+                PrintedShiftEntry(cycle.ShiftEntries, static_cast<std::int16_t>(p)));
+        }
+        EXPECT_EQ(printed, c.printed) << c.content;
+    }
+    // The last entry is held to the same limit as the others.
+    const ShiftCycle long_ = ParseShiftCycle("1;A;" + std::string(256, 'x'));
+    EXPECT_EQ(long_.ShiftStart, -1);
+    EXPECT_NE(long_.Problem.find("voce 2"), std::string::npos) << long_.Problem;
+}
+
+TEST(ParseShiftCycle, DatedStartForms) {
+    using namespace std::chrono;
+    const struct {
+        const char* field;
+        int start; // -1: unusable
+        year_month_day day;
+    } cases[] = {
+        {"3@2027-03-15", 3, 2027y / 3 / 15},
+        {" 3 @ 2027-3-5 ", 3, 2027y / 3 / 5},
+        {"3@15/03/2027", 3, 2027y / 3 / 15},
+        {"1@29/2/2024", 1, 2024y / 2 / 29},
+        {"5@2027-01-01", 5, 2027y / 1 / 1},
+        {"3@2027-02-29", -1, {}},
+        {"3@", -1, {}},
+        {"@2027-01-01", -1, {}},
+        {"3@2027-03-15@1", -1, {}},
+        {"6@2027-01-01", -1, {}}, // five entries
+        {"0@2027-01-01", -1, {}},
+        {"3@1582-12-31", -1, {}},
+        {"3@27-03-15", -1, {}},
+        {"3@2027/03/15", -1, {}},
+        {"3@2027-03-15T00:00", -1, {}},
+    };
+    for (const auto& c : cases) {
+        const ShiftCycle cycle = ParseShiftCycle(std::string(c.field) + ";A;B;C;D;E;");
+        EXPECT_EQ(cycle.ShiftStart, c.start) << c.field;
+        if (c.start > 0) {
+            ASSERT_TRUE(cycle.ReferenceDay) << c.field;
+            EXPECT_EQ(year_month_day{*cycle.ReferenceDay}, c.day) << c.field;
+        } else {
+            EXPECT_FALSE(cycle.Problem.empty()) << c.field;
+            EXPECT_EQ(cycle.ShiftEntries.size(), 7u) << c.field << ": the entries stay";
+        }
+    }
+    EXPECT_FALSE(ParseShiftCycle("3;A;B;C;D;E;").ReferenceDay);
+}
+
+// A dated cycle gives every day the position reached by counting day by day from its
+// reference day, forwards and backwards, across the ends of the years (leap days included).
+TEST(ShiftRule, ADatedCycleRunsOnAcrossTheYearsInBothDirections) {
+    using namespace std::chrono;
+    const struct {
+        int entries;
+        int position;
+        year_month_day reference;
+    } cases[] = {
+        {10, 4, 2027y / 1 / 1},
+        {5, 2, 2024y / 2 / 29},
+        {28, 1, 2027y / 3 / 1},
+        {7, 1, 2026y / 12 / 28},
+        {1, 1, 2027y / 6 / 30},
+        {21, 21, 2028y / 12 / 31},
+        {kMaxShiftPositions, 32000, 2000y / 1 / 1},
+    };
+    for (const auto& c : cases) {
+        ShiftCycle cycle;
+        cycle.ShiftEntries = EntriesOf(c.entries);
+        cycle.ShiftStart = static_cast<std::int16_t>(c.position);
+        cycle.ReferenceDay = sys_days{c.reference};
+        const auto last = static_cast<std::int16_t>(c.entries);
+        std::int16_t forward = cycle.ShiftStart;
+        std::int16_t backward = cycle.ShiftStart;
+        for (int step = 0; step <= 800; ++step) {
+            const sys_days after = sys_days{c.reference} + days{step};
+            const sys_days before = sys_days{c.reference} - days{step};
+            ASSERT_EQ(ShiftPositionOn(cycle, after), forward) << IsoDateText(year_month_day{after});
+            ASSERT_EQ(ShiftPositionOn(cycle, before), backward)
+                << IsoDateText(year_month_day{before});
+            forward = NextShiftPosition(forward, last);
+            backward = backward == 1 ? last : static_cast<std::int16_t>(backward - 1);
+        }
+    }
+}
+
+// The plain number is the position of 1 January of every year, as it always was.
+TEST(ShiftRule, APlainStartBeginsEveryYearAgain) {
+    using namespace std::chrono;
+    const ShiftCycle cycle = ParseShiftCycle("3;A;B;C;D;E;");
+    for (const year y : {2023y, 2024y, 2027y, 2028y}) {
+        EXPECT_EQ(ShiftPositionOn(cycle, sys_days{y / 1 / 1}), 3) << static_cast<int>(y);
+        EXPECT_EQ(ShiftPositionOn(cycle, sys_days{y / 1 / 3}), 5) << static_cast<int>(y);
+        const int daysBefore =
+            static_cast<int>((sys_days{y / 12 / 31} - sys_days{y / 1 / 1}).count());
+        EXPECT_EQ(ShiftPositionOn(cycle, sys_days{y / 12 / 31}), (2 + daysBefore) % 5 + 1)
+            << static_cast<int>(y);
+    }
+    EXPECT_EQ(ShiftPositionOn(ParseShiftCycle("0;A;B;"), sys_days{2027y / 1 / 1}), 0);
+}
+
+// What the rota dialog writes reads back as the same cycle.
+TEST(ShiftRule, TheDatedFileTextReadsBack) {
+    using namespace std::chrono;
+    const Entries entries{"M", "", " P ", "Notte;lunga\r\n"};
+    const std::string text = ShiftCycleFileText(entries, 2, 2027y / 3 / 5);
+    EXPECT_EQ(text, "2@2027-03-05;M;; P ;Nottelunga;\n");
+    const ShiftCycle cycle = ParseShiftCycle(text);
+    EXPECT_EQ(cycle.ShiftStart, 2);
+    EXPECT_EQ(cycle.ShiftEntries, (Entries{"2@2027-03-05", "M", "", " P ", "Nottelunga", "\n"}));
+    EXPECT_EQ(ShiftPositionOn(cycle, sys_days{2027y / 3 / 5}), 2);
 }
 
 // Files in a private folder under $TMPDIR.
