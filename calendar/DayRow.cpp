@@ -149,8 +149,8 @@ void DrawShiftVariation(clsPaginor& pdf, const std::string& text, float numbersX
     const double left = numbersX - width - kVariationFramePad;
     pdf.SetLineWidth(0.03f);
     pdf.SetColorStroke(kBlack);
-    pdf.Rectangle(static_cast<float>(left), static_cast<float>(y - 0.37),
-                  static_cast<float>(width + 2 * kVariationFramePad), 0.5f, 1, 0.1f);
+    pdf.Rectangle(static_cast<float>(left), static_cast<float>(y - 0.34),
+                  static_cast<float>(width + 2 * kVariationFramePad), 0.46f, 1, 0.1f);
     pdf.SetLineWidth(0.005f);
     if (room != nullptr) {
         room->right = std::min(room->right, left - kEventGap);

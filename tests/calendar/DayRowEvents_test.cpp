@@ -2,12 +2,14 @@
 
 #include "DayNumbering.h"
 #include "DayRowEvents.h"
+#include "ShiftVariations.h"
 #include "Vazozodora.h"
 #include "Windows1252.h"
 #include "clsPaginor.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 using namespace calendartest;
@@ -150,8 +152,15 @@ struct Layout {
     bool progressivi;
     bool sideMonths;
     bool color;
-    const char* shiftFile; // contents of the shift file
+    const char* shiftFile;  // contents of the shift file
+    const char* variations; // contents of the variations file; each text printed framed
 };
+
+// The frame drawn around a variation's text (its text box).
+Box VariationFrame(const Box& text, double size) {
+    const double baseline = text.bottom + kDescent * size / kPointsPerCm;
+    return {text.left - 0.08, baseline - 0.09, text.right + 0.08, baseline + 0.37, "frame"};
+}
 
 void PrintTo(const Layout& c, std::ostream* os) {
     *os << c.name;
@@ -175,6 +184,9 @@ TEST_P(EventsLine, NeverOverlapsWhatTheRowDraws) {
     const Layout& c = GetParam();
     TempFolder folder("events-line");
     WriteFile(folder.path() / "Turno.txt", c.shiftFile);
+    WriteFile(folder.path() / "Variazioni.txt", c.variations);
+    const ShiftVariations variations = ParseShiftVariations(c.variations);
+    ASSERT_TRUE(variations.unreadLines.empty()) << c.name;
     CalendarOptions options;
     options.chkFasiSoleLuna = options.chkNote = options.chkTesto3D = true;
     options.chkZodiaco = options.chkTurno = true;
@@ -184,6 +196,7 @@ TEST_P(EventsLine, NeverOverlapsWhatTheRowDraws) {
     CalendarJobEnvironment environment;
     environment.outputFolder = folder.Folder();
     environment.shiftFile = (folder.path() / "Turno.txt").string();
+    environment.shiftVariationsFile = (folder.path() / "Variazioni.txt").string();
     environment.events = EveryDay(c.year);
     const CalendarJobResult result = CreateCalendar(c.year, options, environment);
     ASSERT_TRUE(result.written) << result.error;
@@ -196,6 +209,20 @@ TEST_P(EventsLine, NeverOverlapsWhatTheRowDraws) {
     int rowsWithoutLine = 0;
     for (const std::string& stream : PageStreams(ReadFile(result.outputPath))) {
         const std::vector<PlacedText> texts = PlacedTexts(stream, m);
+        // A variation's frame stays clear of every other text.
+        for (const PlacedText& framed : texts) {
+            const bool variation =
+                std::any_of(variations.variations.begin(), variations.variations.end(),
+                            [&framed](const ShiftVariation& v) { return v.text == framed.text; });
+            if (!variation || framed.font != "Fn3" || framed.size != 12) {
+                continue;
+            }
+            const Box frame = VariationFrame(framed.box, framed.size);
+            for (const PlacedText& t : texts) {
+                EXPECT_TRUE(&t == &framed || !Overlap(frame, t.box))
+                    << c.name << ": the frame of \"" << framed.text << "\" overlaps " << t.box.what;
+            }
+        }
         for (const PlacedText& event : texts) {
             if (event.font != "Fn1" || event.size != kEventFontSize) {
                 continue;
@@ -220,6 +247,12 @@ TEST_P(EventsLine, NeverOverlapsWhatTheRowDraws) {
                 if (&t != &event) {
                     others.push_back(t.box);
                 }
+                const bool variation =
+                    std::any_of(variations.variations.begin(), variations.variations.end(),
+                                [&t](const ShiftVariation& v) { return v.text == t.text; });
+                if (variation && t.font == "Fn3" && t.size == 12) {
+                    others.push_back(VariationFrame(t.box, t.size));
+                }
             }
             for (const Box& other : others) {
                 EXPECT_FALSE(Overlap(event.box, other))
@@ -237,11 +270,15 @@ TEST_P(EventsLine, NeverOverlapsWhatTheRowDraws) {
 INSTANTIATE_TEST_SUITE_P(
     Pages, EventsLine,
     ::testing::Values(
-        Layout{"EveryOption2026", 2026, true, true, true, "1;MMMMM;WWWWWWWW;Notte a Milano;;R;"},
-        Layout{"BlackAndWhiteLeap2024", 2024, true, true, false, "3;WWWWW;M;WWWWWWWW;R;"},
-        Layout{"NoDayNumbers2027", 2027, false, true, true, "2;MMMMM;Pomeriggio lungo;R;"},
-        Layout{"NoSideMonths2038", 2038, true, false, false, "1;WWWWWWWW;;M;"},
-        Layout{"NoSideNoNumbers1600", 1600, false, false, true, "1;MMMMMMMM;WWWWW;"}),
+        Layout{"EveryOption2026", 2026, true, true, true, "1;MMMMM;WWWWWWWW;Notte a Milano;;R;",
+               "2026-08-01..2026-08-31;FERIE\n2026-12-24..2026-12-26;Corso sicurezza\n"},
+        Layout{"BlackAndWhiteLeap2024", 2024, true, true, false, "3;WWWWW;M;WWWWWWWW;R;",
+               "2024-02-20..2024-03-10;WWWWW\n2024-06-02;Cambio M\n"},
+        Layout{"NoDayNumbers2027", 2027, false, true, true, "2;MMMMM;Pomeriggio lungo;R;",
+               "2027-04-01..2027-04-30;Malattia\n"},
+        Layout{"NoSideMonths2038", 2038, true, false, false, "1;WWWWWWWW;;M;",
+               "2038-01-01..2038-01-31;FERIE\n"},
+        Layout{"NoSideNoNumbers1600", 1600, false, false, true, "1;MMMMMMMM;WWWWW;", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // 64-bit FNV-1a of a calendar file without its creation date.
