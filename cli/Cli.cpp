@@ -98,6 +98,17 @@ void TellVariationsLeftOut(std::ostream& err, const std::string& leftOut) {
     }
 }
 
+// A variations file named with --variazioni that is not there: the usual one may be missing,
+// a named one is a mistake worth a word.
+void TellNamedVariationsMissing(std::ostream& err, const CliRequest& request) {
+    struct stat st {};
+    if (!request.shiftVariationsFile.empty() &&
+        stat(request.shiftVariationsFile.c_str(), &st) != 0 && errno == ENOENT) {
+        err << kProgram << "nota: il file delle variazioni del turno "
+            << request.shiftVariationsFile << " non esiste: nessuna variazione è stampata\n";
+    }
+}
+
 // Why the shift is left out of `what` ("il calendario", "il file iCalendar").
 void TellShiftLeftOut(std::ostream& err, const std::string& shiftFile, const std::string& problem,
                       const char* what) {
@@ -128,6 +139,7 @@ int WriteYearIcs(const CliRequest& request, std::int16_t year, std::ostream& out
         }
     }
     if (options.chkTurno) {
+        TellNamedVariationsMissing(err, request);
         const std::string variationsFile = ShiftVariationsFile(request);
         variations = LoadShiftVariations(variationsFile);
         TellVariationsLeftOut(err, ShiftVariationsLeftOutText(variationsFile, variations));
@@ -215,6 +227,9 @@ int WriteCalendar(const CliRequest& request, std::int16_t year, std::ostream& ou
     const CalendarJobResult result = CreateCalendar(year, *calendar.options, environment);
     if (result.shiftUnusable) {
         TellShiftLeftOut(err, environment.shiftFile, result.shiftProblem, "il calendario");
+    }
+    if (calendar.options->chkTurno) {
+        TellNamedVariationsMissing(err, request);
     }
     TellVariationsLeftOut(err, result.shiftVariationsProblem);
     if (!result.written) {

@@ -203,6 +203,15 @@ TEST(CliRota, TheUsualVariationsFileLiesBesideTheUsualShiftFile) {
     const DayTexts named = run({"--variazioni", other.string()});
     EXPECT_EQ(named.at(sys_days{2027y / 1 / 1}), "A");
     EXPECT_EQ(named.at(sys_days{2027y / 1 / 2}), "Corso");
+    // A named file that is not there is worth a word; the calendar is written all the same.
+    const auto missing =
+        RunProcess({ALMARION_CLI_PATH, "--variazioni", (folder.path() / "nessuno.txt").string(),
+                    "-o", pdf.string(), "2027"},
+                   folder.path(), env);
+    EXPECT_EQ(missing.status, 0);
+    EXPECT_NE(missing.err.find("nessuno.txt non esiste: nessuna variazione è stampata"),
+              std::string::npos)
+        << missing.err;
 }
 
 } // namespace
