@@ -18,7 +18,7 @@ namespace {
 
 const QColor kVariationGround(255, 224, 160);
 const QColor kReferenceGround(200, 222, 255);
-constexpr int kDayColumnWidth = 50;
+constexpr int kDayColumnWidth = 46;
 constexpr int kWeekRows = 6;
 
 // The strip's first month: from January of the first usable year to November of the last, so

@@ -545,9 +545,8 @@ void frmCalendario::ShowShiftFile() {
     const std::string file = services_.shiftFilePath();
     chkTurno->setToolTip(
         file.empty()
-            ? QStringLiteral("Nessun turno impostato: il pulsante "
-                             "«Imposta…» accanto permette di "
-                             "impostarlo.")
+            ? QStringLiteral("Nessun turno impostato: il pulsante «Imposta…» accanto "
+                             "permette di impostarlo.")
             : QStringLiteral("Stampa il turno del file %1").arg(QString::fromStdString(file)));
 }
 

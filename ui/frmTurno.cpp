@@ -155,9 +155,11 @@ frmTurno::frmTurno(const std::string& shiftFile, int year, QWidget* parent, Rota
         MakeBuddyLabel(this, "lblModello", QStringLiteral("Turno &comune:"), cboModello));
     patternRow->addWidget(cboModello, 1);
 
+    // Made in the order Tab follows: top to bottom, left to right.
     auto* middle = new QHBoxLayout;
     middle->addWidget(BuildEntries());
     middle->addWidget(BuildWhere(), 1);
+    QWidget* variations = BuildVariations();
 
     cmdSalva = MakeButton(this, "cmdSalva", QStringLiteral("Salva"),
                           QStringLiteral("Salva il turno e le variazioni nella cartella di "
@@ -173,7 +175,7 @@ frmTurno::frmTurno(const std::string& shiftFile, int year, QWidget* parent, Rota
     layout->addWidget(lblNota);
     layout->addLayout(patternRow);
     layout->addLayout(middle, 1);
-    layout->addWidget(BuildVariations());
+    layout->addWidget(variations);
     layout->addLayout(buttons);
 
     NameControls();
@@ -208,6 +210,9 @@ frmTurno::frmTurno(const std::string& shiftFile, int year, QWidget* parent, Rota
     connect(cmdSalva, &QPushButton::clicked, this, &frmTurno::cmdSalva_Click);
     connect(cmdAnnulla, &QPushButton::clicked, this, &QDialog::reject);
 
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+        button->setAutoDefault(false); // no default button: see keyPressEvent
+    }
     SetControlCursors(this);
     tblVoci->setFocus();
 }
@@ -271,6 +276,9 @@ QWidget* frmTurno::BuildVariations() {
         MakeListTable(group, "tblVariazioni",
                       {QStringLiteral("Dal"), QStringLiteral("Al"), QStringLiteral("Testo")});
     tblVariazioni->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    const int dateWidth = fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000")) + 24;
+    tblVariazioni->setColumnWidth(0, dateWidth);
+    tblVariazioni->setColumnWidth(1, dateWidth);
     tblVariazioni->setMinimumHeight(tblVariazioni->horizontalHeader()->sizeHint().height() +
                                     tblVariazioni->verticalHeader()->defaultSectionSize() * 3 +
                                     tblVariazioni->frameWidth() * 2);
@@ -303,8 +311,9 @@ QWidget* frmTurno::BuildVariations() {
         QStringLiteral("Dove due variazioni si sovrappongono vale quella più in basso "
                        "nell'elenco. Nei giorni di una variazione il ciclo continua a contare."),
         group);
+    // One line: a label that wraps, inside a group box, has the dialog's layout squeeze the
+    // strip below its size.
     overlap->setObjectName(QStringLiteral("lblSovrapposte"));
-    overlap->setWordWrap(true);
     auto* layout = new QVBoxLayout(group);
     layout->addWidget(tblVariazioni, 1);
     layout->addLayout(row);
@@ -474,8 +483,6 @@ void frmTurno::ShowVariations() {
             tblVariazioni->setItem(row, column, item);
         }
     }
-    tblVariazioni->resizeColumnToContents(0);
-    tblVariazioni->resizeColumnToContents(1);
     cmdRimuoviVariazione->setEnabled(tblVariazioni->currentRow() >= 0);
     strip_->Redraw();
 }
@@ -520,12 +527,14 @@ void frmTurno::cmdSalva_Click() {
 }
 
 void frmTurno::keyPressEvent(QKeyEvent* event) {
-    // Enter in the variation's dates adds it (as in its text box); elsewhere it does nothing
-    // (a focused button takes it itself), so that it never saves by accident. Esc is
-    // "Annulla".
+    // Enter presses the focused button, and in the variation's dates adds it (as in its text
+    // box); elsewhere it does nothing: the dialog has no default button, so that Enter never
+    // saves by accident. Esc is "Annulla".
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         QWidget* focused = focusWidget();
-        if (focused == dtVariazioneDal || focused == dtVariazioneAl) {
+        if (auto* button = qobject_cast<QPushButton*>(focused)) {
+            button->click();
+        } else if (focused == dtVariazioneDal || focused == dtVariazioneAl) {
             cmdAggiungiVariazione_Click();
         }
         event->accept();

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTest>
 
@@ -77,7 +78,7 @@ struct DraftEditCase {
     std::int16_t positionAfter;
 };
 
-TEST(RotaDraftTest, ThePositionKeepsNamingTheSameEntry) {
+TEST(frmTurnoDraftTest, ThePositionKeepsNamingTheSameEntry) {
     const DraftEditCase cases[] = {
         {"insert before",
          {"M", "P", "N"},
@@ -140,7 +141,7 @@ TEST(RotaDraftTest, ThePositionKeepsNamingTheSameEntry) {
     }
 }
 
-TEST(RotaDraftTest, WeeklyPatternsStartOnAMondayWithinTheUsableYears) {
+TEST(frmTurnoDraftTest, WeeklyPatternsStartOnAMondayWithinTheUsableYears) {
     const auto patterns = CommonShiftPatterns();
     const auto weekly = std::find_if(patterns.begin(), patterns.end(),
                                      [](const ShiftPattern& p) { return p.name == kFiveDayWeek; });
@@ -167,7 +168,7 @@ TEST(RotaDraftTest, WeeklyPatternsStartOnAMondayWithinTheUsableYears) {
     }
 }
 
-class RotaDialogTest : public UiTest {
+class frmTurnoTest : public UiTest {
 protected:
     fs::path ConfigFolder() const { return folder_ / "config" / "almarion"; }
     std::string WriteConfigFile(const char* name, const std::string& content) {
@@ -196,7 +197,7 @@ struct OpeningCase {
     const char* note;     // a part of lblNota; "" hidden
 };
 
-TEST_F(RotaDialogTest, OpensTheFileAsItIsAndSaysWhatItCannotUse) {
+TEST_F(frmTurnoTest, OpensTheFileAsItIsAndSaysWhatItCannotUse) {
     const OpeningCase cases[] = {
         {"old form by hand, last ';' forgotten",
          "3;Mattino; Pomeriggio ;;Riposo\r\n",
@@ -239,7 +240,7 @@ TEST_F(RotaDialogTest, OpensTheFileAsItIsAndSaysWhatItCannotUse) {
     }
 }
 
-TEST_F(RotaDialogTest, ABadVariationLineIsNamedAndKeptAsANoteWhenSaved) {
+TEST_F(frmTurnoTest, ABadVariationLineIsNamedAndKeptAsANoteWhenSaved) {
     const std::string shift = WriteConfigFile("Turno.txt", "1@2027-01-01;M;P;\n");
     WriteConfigFile("Turno_Variazioni.txt",
                     "# ferie estive\n2027-08-02..2027-08-15;FERIE\n2027-13-01;Corso\n");
@@ -258,7 +259,7 @@ TEST_F(RotaDialogTest, ABadVariationLineIsNamedAndKeptAsANoteWhenSaved) {
               "# ferie estive\n# 2027-13-01;Corso\n2027-08-02..2027-08-15;FERIE\n");
 }
 
-TEST_F(RotaDialogTest, StripCarriesTheCycleAcrossTheYearsEndUnderTheVariations) {
+TEST_F(frmTurnoTest, StripCarriesTheCycleAcrossTheYearsEndUnderTheVariations) {
     const std::string shift = WriteConfigFile("Turno.txt", "1@2026-12-30;A;B;C;\n");
     WriteConfigFile("Turno_Variazioni.txt", "2027-01-02;FERIE\n");
     const auto dialog = Open(shift);
@@ -309,7 +310,7 @@ QLineEdit* EntryEditor(QWidget& dialog) {
 }
 
 // Entries written in place through the editor, which takes only what the file can hold.
-TEST_F(RotaDialogTest, EntriesAreEditedInPlaceAndThePositionListFollows) {
+TEST_F(frmTurnoTest, EntriesAreEditedInPlaceAndThePositionListFollows) {
     const auto dialog = Open("");
     dialog->show();
     auto* table = Control<QTableWidget>(*dialog, "tblVoci");
@@ -376,7 +377,7 @@ struct PatternCase {
     const char* position;
 };
 
-TEST_F(RotaDialogTest, APatternReplacesDifferentEntriesOnlyAfterAYes) {
+TEST_F(frmTurnoTest, APatternReplacesDifferentEntriesOnlyAfterAYes) {
     const PatternCase cases[] = {
         {"empty table", nullptr, kContinuousCycle, false, false, "MMP", QDate(2027, 3, 18),
          "1 · M"},
@@ -416,7 +417,7 @@ TEST_F(RotaDialogTest, APatternReplacesDifferentEntriesOnlyAfterAYes) {
     }
 }
 
-TEST_F(RotaDialogTest, VariationsAreAddedInOrderAndABackwardRangeIsRefused) {
+TEST_F(frmTurnoTest, VariationsAreAddedInOrderAndABackwardRangeIsRefused) {
     const auto dialog = Open("");
     dialog->show();
     auto* from = Control<QDateEdit>(*dialog, "dtVariazioneDal");
@@ -449,7 +450,7 @@ TEST_F(RotaDialogTest, VariationsAreAddedInOrderAndABackwardRangeIsRefused) {
     EXPECT_EQ(messages.size(), 1u);
 }
 
-TEST_F(RotaDialogTest, AFailedSaveIsToldAndTheDialogStaysOpenWithTheEdits) {
+TEST_F(frmTurnoTest, AFailedSaveIsToldAndTheDialogStaysOpenWithTheEdits) {
     struct FailureCase {
         const char* what;
         bool entries;
@@ -491,7 +492,7 @@ TEST_F(RotaDialogTest, AFailedSaveIsToldAndTheDialogStaysOpenWithTheEdits) {
     }
 }
 
-class MainWindowRotaTest : public RotaDialogTest {
+class MainWindowRotaTest : public frmTurnoTest {
 protected:
     // A loaded window whose modal windows are handed to `drive` while shown.
     std::unique_ptr<frmCalendario> Load(std::function<void(QDialog&)> drive) {
@@ -622,12 +623,20 @@ TEST_F(MainWindowRotaTest, ImpostaStandsBesideStampaTurnoAndFollowsItWithTab) {
               QStringLiteral("Imposta il ciclo dei turni, dove si trova e le variazioni"));
     EXPECT_EQ(button->geometry(), TwipsRect(2100, 5700, 1300, 375));
     EXPECT_GE(button->width(), button->sizeHint().width()) << "the caption fits";
+    // Nothing drawn under it; a check box draws its box and caption centred in its place,
+    // which is taller (the bottom of "Stampa note fine pagina"'s reaches the button's top).
     for (QWidget* other : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (other != button && other->isVisible() && !other->geometry().isEmpty()) {
-            EXPECT_FALSE(other->geometry().intersects(button->geometry()))
-                << other->objectName().toStdString();
+        if (other == button || !other->isVisible() || other->geometry().isEmpty()) {
+            continue;
         }
+        const QRect drawn =
+            qobject_cast<QCheckBox*>(other)
+                ? QStyle::alignedRect(Qt::LeftToRight, Qt::AlignLeft | Qt::AlignVCenter,
+                                      other->sizeHint().boundedTo(other->size()), other->geometry())
+                : other->geometry();
+        EXPECT_FALSE(drawn.intersects(button->geometry())) << other->objectName().toStdString();
     }
+    EXPECT_EQ(window->childAt(button->geometry().center()), button);
     EXPECT_EQ(chkTurno->nextInFocusChain(), button);
     EXPECT_EQ(chkTurno->toolTip(), QStringLiteral("Stampa il turno del file ") +
                                        QString::fromStdString(ShiftFilePath()));
