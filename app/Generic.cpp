@@ -179,6 +179,38 @@ std::string ConfigFolderPath() {
     return WithTrailingSlash(base) + "almarion/";
 }
 
+// As "mkdir -p": each missing folder of the path is made in turn, and an existing one that
+// is not a folder (a file, a link to a file) stops the walk with its own name.
+std::string MakeConfigFolder(std::string* problem) {
+    const std::string folder = ConfigFolderPath();
+    const auto refuse = [&](const std::string& why) {
+        if (problem != nullptr) {
+            *problem = why;
+        }
+        return std::string();
+    };
+    if (folder.empty()) {
+        return refuse("non si trova la cartella personale dell'utente");
+    }
+    for (std::size_t slash = folder.find('/', 1); slash != std::string::npos;
+         slash = folder.find('/', slash + 1)) {
+        const std::string part = folder.substr(0, slash);
+        if (mkdir(part.c_str(), 0700) == 0) {
+            continue;
+        }
+        const int error = errno;
+        struct stat st {};
+        if (error == EEXIST && stat(part.c_str(), &st) == 0) {
+            if (!S_ISDIR(st.st_mode)) {
+                return refuse(part + " non è una cartella");
+            }
+            continue;
+        }
+        return refuse("non si può creare la cartella " + part + " (" + ItalianCause(error) + ")");
+    }
+    return folder;
+}
+
 std::string ShiftFilePath() {
     for (const std::string& folder : {ConfigFolderPath(), ProgramFolderPath()}) {
         if (!folder.empty() && FileExists(folder + "Turno.txt")) {

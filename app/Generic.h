@@ -27,6 +27,11 @@ bool FileExists(const std::string& path);
 // "/almarion/".
 std::string ConfigFolderPath();
 
+// ConfigFolderPath(), created with mode 0700 where it or a folder above it is missing. ""
+// when it cannot be had: `problem`, when given, then receives why, in Italian (the folder
+// concerned and the cause, without a full stop).
+std::string MakeConfigFolder(std::string* problem = nullptr);
+
 // Where the shift file "Turno.txt" is: the configuration folder if it holds one (the rota
 // dialog saves it there), else the program's folder if it does; "" when neither does.
 std::string ShiftFilePath();

@@ -14,6 +14,7 @@
 #include "clsPaginor.h"
 #include "frmAbout.h"
 #include "frmAnteprima.h"
+#include "frmTurno.h"
 #include "processt.h"
 
 #include <QApplication>
@@ -124,8 +125,9 @@ void frmCalendario::BuildDecoration() {
                          QRect(240, 6480, 720, 720));
 }
 
-// The controls Tab reaches. Positions 0 to 13 of the Tab order are the window's original
-// ones; the place's list, the events check box and the preview button follow them.
+// The controls Tab reaches. Positions 0 to 14 of the Tab order are the window's original
+// ones with the rota's button right after "Stampa turno"; the place's list, the events check
+// box and the preview button follow them.
 void frmCalendario::BuildControls() {
     TabOrder tabOrder;
 
@@ -159,7 +161,7 @@ void frmCalendario::BuildControls() {
         {&W::chkTurno, "chkTurno", 12, {600, 5640, 1455, 495}, &W::chkTurno_Click,
          "Stampa turno"},
         // In the free space right of "Stampa turno", on its line.
-        {&W::chkEventi, "chkEventi", 15, {3600, 5640, 2850, 495}, &W::chkEventi_Click,
+        {&W::chkEventi, "chkEventi", 16, {3600, 5640, 2850, 495}, &W::chkEventi_Click,
          "Stampa eventi personali"},
     };
     // clang-format on
@@ -195,14 +197,17 @@ void frmCalendario::BuildControls() {
         // picture, picture size
         {&W::cmdCrea, "cmdCrea", 0, {1080, 6600, 2655, 615}, &W::cmdCrea_Click,
          "Crea calendario pdf", "Crea il file pdf con il calendario"},
-        {&W::cmdHelpPrintTurno, "cmdHelpPrintTurno", 13, {5040, 6600, 615, 615},
+        {&W::cmdHelpPrintTurno, "cmdHelpPrintTurno", 14, {5040, 6600, 615, 615},
          &W::cmdHelpPrintTurno_Click, "", "Guida all'utilizzo del programma",
          ":/images/help.png", 24},
         {&W::cmdInfo, "cmdInfo", 11, {5880, 6600, 615, 615}, &W::cmdInfo_Click,
          "", "Informazioni", ":/images/info.png", 32},
+        // Right of "Stampa turno", on its line, before the events check box.
+        {&W::cmdTurno, "cmdTurno", 13, {2100, 5700, 1300, 375}, &W::cmdTurno_Click,
+         "Imposta…", "Imposta il ciclo dei turni, dove si trova e le variazioni"},
     };
     const ButtonRow<W, QToolButton> pictureButtons[] = {
-        {&W::Image3, "Image3", 16, {3840, 6675, 480, 480}, &W::Image3_Click,
+        {&W::Image3, "Image3", 17, {3840, 6675, 480, 480}, &W::Image3_Click,
          "", "Anteprima e stampa del calendario", ":/images/image3.png", 32},
     };
     // clang-format on
@@ -210,7 +215,7 @@ void frmCalendario::BuildControls() {
     MakeButtons(*this, pictureButtons, tabOrder);
 
     BuildPlaceChoice();
-    tabOrder.emplace_back(14, cboLuogo);
+    tabOrder.emplace_back(15, cboLuogo);
 
     ApplyTabOrder(std::move(tabOrder));
     cmdCrea->setFocus();
@@ -248,6 +253,8 @@ void frmCalendario::NameForScreenReaders() {
     SetAccessibleText(cmdHelpPrintTurno, "Guida",
                       "Apre la guida all'utilizzo del programma e al file del turno");
     SetAccessibleText(cmdInfo, "Informazioni", "Mostra le informazioni sul programma");
+    SetAccessibleText(cmdTurno, "Imposta il turno",
+                      "Imposta il ciclo dei turni, dove si trova e le variazioni");
     SetAccessibleText(Image1, "Logo di Almarion");
     SetAccessibleText(Image2, "Immagine: calendari");
     SetAccessibleText(Image5, "Immagine: tavolozza dei colori");
@@ -292,6 +299,7 @@ std::optional<CalendarRequest> frmCalendario::CurrentCalendarRequest() const {
         request.eventsFiles.push_back(events);
     }
     request.shiftFile = services_.shiftFilePath();
+    request.shiftVariationsFile = ShiftVariationsFileBeside(request.shiftFile);
     request.launchViewer = services_.openWithDefaultHandler;
     return request;
 }
@@ -339,6 +347,7 @@ void frmCalendario::Form_Load() {
         options.chkTurno = false;
         imgSpunta[6]->setPixmap(imgOk[1]->pixmap());
     }
+    ShowShiftFile();
 
     LoadEventsChoice();
 
@@ -484,9 +493,20 @@ void frmCalendario::cmdCrea_Click() {
         ShowMessage(BadYearText(), MessageIcon::Error);
     } else if (!failure.empty()) {
         ShowMessage("Impossibile creare il calendario.\r\n" + failure, MessageIcon::Error);
-    } else if (result.shiftUnusable) {
-        TellShiftLeftOut(request->shiftFile, result.shiftProblem);
+    } else {
+        if (result.shiftUnusable) {
+            TellShiftLeftOut(request->shiftFile, result.shiftProblem);
+        }
+        TellVariationsLeftOut(result.shiftVariationsProblem);
     }
+}
+
+// What of the variations file the calendar left out, told once until it changes.
+void frmCalendario::TellVariationsLeftOut(const std::string& problem) {
+    if (problem != VariationsProblemTold_ && !problem.empty()) {
+        ShowMessage(problem + ".", MessageIcon::Information);
+    }
+    VariationsProblemTold_ = problem;
 }
 
 // A job switches the shift option off when the file gives no cycle: the box then shows it
@@ -518,6 +538,35 @@ void frmCalendario::cboLuogo_Click() {
 void frmCalendario::cmdInfo_Click() {
     frmAbout about(this, services_.openWithDefaultHandler);
     services_.showModal(about);
+}
+
+// The shift check box's tooltip: which file it prints, or where to set one.
+void frmCalendario::ShowShiftFile() {
+    const std::string file = services_.shiftFilePath();
+    chkTurno->setToolTip(
+        file.empty()
+            ? QStringLiteral("Nessun turno impostato: il pulsante «Imposta…» accanto "
+                             "permette di impostarlo.")
+            : QStringLiteral("Stampa il turno del file %1").arg(QString::fromStdString(file)));
+}
+
+void frmCalendario::cmdTurno_Click() {
+    const std::optional<std::int16_t> year = YearFromText(cboAnno->currentText().toStdString());
+    frmTurno dialog(services_.shiftFilePath(), year ? *year : QDate::currentDate().year(), this);
+    services_.showModal(dialog);
+    if (dialog.result() != QDialog::Accepted) {
+        return;
+    }
+    // The saved rota is printed from now on, without a restart.
+    ShowShiftFile();
+    if (!services_.shiftFilePath().empty()) {
+        chkTurno->setEnabled(true);
+        chkTurno->setChecked(true);
+        SharedCalendarOptions().chkTurno = true;
+        imgSpunta[6]->setPixmap(imgOk[0]->pixmap());
+    }
+    VariationsProblemTold_.clear();
+    emit CalendarInputsChanged();
 }
 
 void frmCalendario::cmdHelpPrintTurno_Click() {

@@ -54,6 +54,8 @@ public:
     void cmdCrea_Click();
     void cmdInfo_Click();
     void cmdHelpPrintTurno_Click();
+    // "Imposta…" beside "Stampa turno": the rota dialog; after "Salva" the shift is printed.
+    void cmdTurno_Click();
     void cboLuogo_Click();
     void Form_Unload();
     // The printer picture beside "Crea calendario pdf": opens the preview window.
@@ -83,6 +85,8 @@ private:
     void WatchCalendarInputs();
     void LoadEventsChoice();
     void TellShiftLeftOut(const std::string& shiftFile, const std::string& problem);
+    void TellVariationsLeftOut(const std::string& problem);
+    void ShowShiftFile();
 
     MainWindowServices services_;
     std::string PdfViewerName_;
@@ -90,6 +94,7 @@ private:
     frmAnteprima* Preview_ = nullptr; // made on first use, a child of this window
     std::string EventsFile_;          // the usual events file found at start-up; "" none
     std::optional<SunPlace> ChosenPlace_;
+    std::string VariationsProblemTold_; // what the person last heard of the variations file
 
     QLabel* Image1 = nullptr;
     std::array<OffsetLabel*, 2> lblTitolo{};
@@ -109,6 +114,7 @@ private:
     QCheckBox* chkFasiSoleLuna = nullptr;
     QCheckBox* chkNote = nullptr;
     QCheckBox* chkTurno = nullptr;
+    QPushButton* cmdTurno = nullptr;
     QCheckBox* chkEventi = nullptr;
     std::array<QLabel*, 7> imgSpunta{};
     std::array<QLabel*, 2> imgOk{};

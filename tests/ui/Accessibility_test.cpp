@@ -3,10 +3,14 @@
 
 #include "UiTestSupport.h"
 #include "frmAbout.h"
+#include "frmTurno.h"
 
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 namespace {
@@ -102,6 +106,42 @@ TEST_F(AccessibilityTest, EveryControlOfBothWindowsHasAName) {
                 << control->objectName().toStdString();
         }
     }
+}
+
+// The rota dialog's own controls, tables, date boxes and text box included; the pieces Qt
+// builds inside them (headers, a combo box's or a date box's text field) are named by Qt.
+TEST_F(AccessibilityTest, RotaDialogNamesEveryControlAndItsArrows) {
+    frmTurno dialog("", 2027, nullptr, [](const QString&) { return false; });
+    const auto insideAnother = [](QWidget* w) {
+        for (QWidget* up = w->parentWidget(); up != nullptr; up = up->parentWidget()) {
+            if (qobject_cast<QAbstractItemView*>(up) || qobject_cast<QAbstractSpinBox*>(up) ||
+                qobject_cast<QComboBox*>(up)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    int checked = 0;
+    for (QWidget* control : dialog.findChildren<QWidget*>()) {
+        const bool named =
+            qobject_cast<QAbstractButton*>(control) || qobject_cast<QComboBox*>(control) ||
+            qobject_cast<QLabel*>(control) || qobject_cast<QAbstractItemView*>(control) ||
+            qobject_cast<QAbstractSpinBox*>(control) || qobject_cast<QLineEdit*>(control);
+        if (!named || insideAnother(control)) {
+            continue;
+        }
+        ++checked;
+        EXPECT_FALSE(control->objectName().isEmpty()) << control->metaObject()->className();
+        EXPECT_FALSE(AccessibleText(control, QAccessible::Name).trimmed().isEmpty())
+            << control->objectName().toStdString();
+    }
+    EXPECT_GT(checked, 20) << "the dialog's controls were found";
+    const NameCase cases[] = {
+        {"cmdMesePrecedente", "Mese precedente", true}, // its tooltip
+        {"cmdMeseSuccessivo", "Mese successivo", true}, {"dtRiferimento", "Il giorno", false},
+        {"cboPosizione", "Ho il turno", false},         {"tblVoci", "Voci del ciclo", true},
+    };
+    ExpectAccessibleTexts(dialog, cases);
 }
 
 } // namespace
