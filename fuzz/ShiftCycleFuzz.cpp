@@ -42,8 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     }
     using namespace std::chrono;
-    for (const sys_days day : {sys_days{1583y / 1 / 1}, sys_days{2027y / 1 / 1},
-                               sys_days{2941y / 12 / 31}}) {
+    for (const sys_days day :
+         {sys_days{1583y / 1 / 1}, sys_days{2027y / 1 / 1}, sys_days{2941y / 12 / 31}}) {
         const std::int16_t position = ShiftPositionOn(cycle, day);
         if (position < 1 || position > last) {
             std::abort();
