@@ -60,6 +60,8 @@ std::string OutputFileCause(const OutputFileError& failure) {
     case Step::UntrustedLink:
         return (narrower ? concerned + " è" : std::string("è")) +
                " un collegamento simbolico di un altro utente e, per sicurezza, non viene seguito";
+    case Step::NotRegularFile:
+        return "non è un file normale";
     case Step::Open:
         if (narrower && error == ENOENT) {
             return "la cartella " + concerned + " non esiste";

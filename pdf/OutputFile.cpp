@@ -48,8 +48,15 @@ int WriteAccessError(int file, int folder, const std::string& name) {
 
 } // namespace
 
-OutputFile::OutputFile(std::string path) : Path_(std::move(path)) {
+OutputFile::OutputFile(std::string path, OutputTargets targets) : Path_(std::move(path)) {
     WriteTarget target = LookUpWriteTarget(Path_);
+    // A folder is refused further on, as for any document.
+    const bool fileOrFolder =
+        target.ownDescriptor < 0 &&
+        (!target.file.Valid() || S_ISREG(target.info.st_mode) || S_ISDIR(target.info.st_mode));
+    if (targets == OutputTargets::RegularFileOnly && !fileOrFolder) {
+        throw OutputFileError(EINVAL, Step::NotRegularFile, Path_, Path_);
+    }
     if (target.ownDescriptor >= 0) {
         Fd_ = ::fcntl(target.ownDescriptor, F_DUPFD_CLOEXEC, 0);
         if (Fd_ < 0) {
@@ -266,9 +273,10 @@ void OutputFile::Discard() noexcept {
     Used_ = 0;
 }
 
-bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string* error) {
+bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string* error,
+                    OutputTargets targets) {
     try {
-        OutputFile file(path);
+        OutputFile file(path, targets);
         file.Write(bytes);
         file.Commit();
         return true;

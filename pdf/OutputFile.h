@@ -38,14 +38,20 @@
 #include <string_view>
 #include <sys/types.h>
 
+// What a path may name. A document may go into a pipe, a FIFO or a device as well as a file;
+// the person's own settings-like files (the rota) go only into a regular file, so that a FIFO
+// or a device left at their name is refused at once instead of waited on or written into.
+enum class OutputTargets { AnyFile, RegularFileOnly };
+
 // Writes `bytes` to `path` as one OutputFile; false with the cause, worded by FailureText.h,
 // in `error` when given. Never throws.
-bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string* error = nullptr);
+bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string* error = nullptr,
+                    OutputTargets targets = OutputTargets::AnyFile);
 
 class OutputFile {
 public:
     // Opens `path` for writing; throws OutputFileError.
-    explicit OutputFile(std::string path);
+    explicit OutputFile(std::string path, OutputTargets targets = OutputTargets::AnyFile);
     ~OutputFile(); // discards an unfinished document
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;

@@ -23,6 +23,7 @@ public:
         Write,          // writing or closing it
         Replace,        // putting it in place of the old one
         UntrustedLink,  // a link of another user on the path
+        NotRegularFile, // a FIFO, a device or a descriptor where only a file may be written
     };
     OutputFileError(int error, Step step, std::string path, std::string concerned);
 

@@ -199,12 +199,14 @@ std::string SaveRota(const RotaDraft& draft) {
         return failed(ConfigFolderPath() + "Turno.txt", problem);
     }
     const std::string shiftFile = folder + "Turno.txt";
-    if (!WriteWholeFile(shiftFile, draft.ShiftFileText(), &problem)) {
+    if (!WriteWholeFile(shiftFile, draft.ShiftFileText(), &problem,
+                        OutputTargets::RegularFileOnly)) {
         return failed(shiftFile, problem);
     }
     const std::string variationsFile = ShiftVariationsFileBeside(shiftFile);
     if (FileExists(variationsFile) || !draft.variations.empty() || !draft.notes.empty()) {
-        if (!WriteWholeFile(variationsFile, draft.VariationsFileText(), &problem)) {
+        if (!WriteWholeFile(variationsFile, draft.VariationsFileText(), &problem,
+                            OutputTargets::RegularFileOnly)) {
             return failed(variationsFile, problem);
         }
     }

@@ -144,6 +144,37 @@ TEST(OutputPlaces, StreamsAreWrittenIntoAndFilesReplacedWhole) {
     }
 }
 
+// The person's own files are written only as regular files: a FIFO (with or without a
+// reader), a device or a descriptor at the name is refused at once and left as it was; a free
+// name and an existing file are written whole.
+TEST(OutputPlaces, RegularFileOnlyRefusesEverythingButAFile) {
+    const fs::path folder = TestFolder() / "regular-only";
+    fs::create_directories(folder);
+    const fs::path fifo = folder / "Turno.txt";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        std::string path;
+        const char* cause; // null: written
+    } cases[] = {
+        {fifo.string(), "non è un file normale"},
+        {"/dev/null", "non è un file normale"},
+        {"/dev/stdout", "non è un file normale"},
+        {folder.string(), "cartella"},
+        {(folder / "nuovo.txt").string(), nullptr},
+        {(folder / "nuovo.txt").string(), nullptr}, // now an existing file
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        const bool written = WriteWholeFile(c.path, "1;A;", &error, OutputTargets::RegularFileOnly);
+        EXPECT_EQ(written, c.cause == nullptr) << c.path;
+        if (c.cause != nullptr) {
+            EXPECT_NE(error.find(c.cause), std::string::npos) << c.path << ": " << error;
+        }
+    }
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_EQ(ReadFile(folder / "nuovo.txt"), "1;A;");
+}
+
 constexpr uid_t kOtherUser = 65534; // "nobody"
 
 // A link of another user anywhere on the path is refused, in a shared sticky folder as in a

@@ -19,6 +19,8 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 using namespace uitest;
@@ -464,6 +466,13 @@ TEST_F(frmTurnoTest, AFailedSaveIsToldAndTheDialogStaysOpenWithTheEdits) {
          [this] { std::ofstream(folder_ / "config" / "almarion") << "x"; }, "non è una cartella."},
         {"Turno.txt is a folder", true,
          [this] { fs::create_directories(ConfigFolder() / "Turno.txt"); }, ""},
+        // Refused at once: neither waited on until a reader comes nor written into.
+        {"Turno.txt is a FIFO", true,
+         [this] {
+             fs::create_directories(ConfigFolder());
+             ASSERT_EQ(::mkfifo((ConfigFolder() / "Turno.txt").c_str(), 0600), 0);
+         },
+         "non è un file normale."},
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.what);
