@@ -14,6 +14,7 @@ CalendarJobEnvironment CalendarJobEnvironmentFor(const CalendarRequest& request)
     environment.shiftFile = request.shiftFile;
     environment.shiftVariationsFile = request.shiftVariationsFile;
     environment.launchViewer = request.launchViewer;
+    environment.tellViewerFailure = request.tellViewerFailure;
     environment.place = request.place;
     if (!request.eventsFiles.empty()) {
         environment.events =

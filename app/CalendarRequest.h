@@ -31,7 +31,8 @@ struct CalendarRequest {
     // "-" standard output, anything else that file.
     std::string outputPath;
 
-    ViewerLauncher launchViewer; // opens the finished calendar; empty: nothing is opened
+    ViewerLauncher launchViewer;   // opens the finished calendar; empty: nothing is opened
+    bool tellViewerFailure = true; // false: the caller tells a viewer that failed itself
 };
 
 // The job's environment for `request`: its output place (for the temporary folder, the

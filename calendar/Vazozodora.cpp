@@ -199,7 +199,9 @@ CalendarJobResult CreateCalendar(std::int16_t year, CalendarOptions& options,
         std::string cause;
         result.viewerStarted =
             environment.launchViewer(ec ? state.OutputPath : absolute.string(), &cause);
-        if (!result.viewerStarted) {
+        if (!result.viewerStarted && !environment.tellViewerFailure) {
+            result.error = cause;
+        } else if (!result.viewerStarted) {
             result.error = cause;
             ShowMessage("Non è stato possibile avviare il programma di visualizzazione dei PDF: "
                         "il calendario è stato salvato in " +

@@ -47,6 +47,7 @@ struct CalendarJobEnvironment {
     std::string shiftVariationsFile; // the days that differ from the cycle ("" or a missing
                                      // file: none)
     ViewerLauncher launchViewer;     // empty: the finished file is not handed to a viewer
+    bool tellViewerFailure = true;   // false: the caller tells a viewer that failed itself
     std::string outputPath;          // when not empty, the file to write instead of
                                      // outputFolder + "Almarion.pdf"
     DayEventList events;             // the person's own events; those of the job's year are

@@ -86,7 +86,7 @@ constexpr ValuedOption kValuedOptions[] = {
     {"--eventi", "il nome del file"},
     {"--ics", "il nome del file"},
     {"--printer", "il nome della stampante"},
-    {"--months", "il nome del file"},
+    {"--months", "i mesi"},
 };
 
 // An argument that is no option: one that does not begin with "-", "-" alone, a negative
@@ -180,7 +180,7 @@ std::optional<std::string> ApplyValue(std::string_view name, const std::string& 
         if (!ParseMonths(value, request.firstMonth, request.lastMonth)) {
             return "mesi non validi: " + value + " (un mese da 1 a 12 o un intervallo come 1-3)";
         }
-        request.print = true;
+        request.monthsGiven = true;
     } else if (name == "--printer") {
         request.print = true;
         request.printer = value;
@@ -310,6 +310,10 @@ CliParseResult ParseCliArguments(const std::vector<std::string>& args) {
             return Failure("opzione sconosciuta: " + arg + HelpHint());
         }
     }
+    // The months choose what is printed: alone they would print unasked.
+    if (request.monthsGiven && !request.print) {
+        return Failure("l'opzione --months vale solo insieme a --print o --printer" + HelpHint());
+    }
     if (request.open && request.outputPath == "-") {
         return Failure("l'opzione --open non si può usare con -o - (standard output)" + HelpHint());
     }
@@ -353,7 +357,8 @@ std::string CliHelpText() {
            "      --print          stampa il calendario finito (A4, dimensioni reali) con la\n"
            "                       stampante predefinita del servizio di stampa (CUPS)\n"
            "      --printer NOME   stampa con la stampante NOME\n"
-           "      --months DA-A    stampa solo i mesi da DA ad A (per esempio 1-3)\n"
+           "      --months DA-A    con --print o --printer, stampa solo i mesi da DA ad A\n"
+           "                       (per esempio 1-3); il PDF ha sempre tutti i mesi\n"
            "      --events FILE    stampa nelle righe dei giorni gli eventi del file\n"
            "                       iCalendar FILE (.ics); si può ripetere (anche --eventi);\n"
            "                       si usa sempre anche ~/.config/almarion/Eventi.ics\n"

@@ -26,6 +26,7 @@ struct CliRequest {
                                           // output) instead of the PDF
     bool print = false;                   // --print, or --printer NAME
     std::string printer;                  // --printer NAME; "" for the default printer
+    bool monthsGiven = false;             // --months was given (only with printing)
     int firstMonth = 1;                   // --months FIRST-LAST (or one month): what is printed
     int lastMonth = 12;
     std::optional<SunPlace> place; // --place or --luogo, with the zone of --tz

@@ -6,6 +6,7 @@
 #include "FailureText.h"
 #include "Generic.h"
 #include "MessageHook.h"
+#include "NotShownMessage.h"
 #include "OutputFile.h"
 #include "ProgramSettings.h"
 #include "RememberedPlace.h"
@@ -134,7 +135,7 @@ void frmCalendario::BuildControls() {
     cboAnno = new QComboBox(this);
     cboAnno->setObjectName(QStringLiteral("cboAnno"));
     cboAnno->setEditable(true);
-    cboAnno->setInsertPolicy(QComboBox::NoInsert); // the list keeps exactly its three years
+    cboAnno->setInsertPolicy(QComboBox::NoInsert); // the list keeps exactly its years
     cboAnno->setCompleter(nullptr);                // typed text is taken as it is
     cboAnno->setFont(ArialFont(11.25));
     cboAnno->setGeometry(TwipsRect(4680, 1680, 1695, 375));
@@ -301,6 +302,7 @@ std::optional<CalendarRequest> frmCalendario::CurrentCalendarRequest() const {
     request.shiftFile = services_.shiftFilePath();
     request.shiftVariationsFile = ShiftVariationsFileBeside(request.shiftFile);
     request.launchViewer = services_.openWithDefaultHandler;
+    request.tellViewerFailure = false; // the window offers the folder or the path instead
     return request;
 }
 
@@ -321,7 +323,11 @@ void frmCalendario::Image3_Click() {
 void frmCalendario::Form_Load() {
     SetControlCursors(this);
     ResetTickImages();
-    cboAnno->addItems({QStringLiteral("2006"), QStringLiteral("2007"), QStringLiteral("2008")});
+    // The years people print: last year's (a late start), this year's and the next five.
+    const int thisYear = QDate::currentDate().year();
+    for (int year = thisYear - 1; year <= thisYear + 5; ++year) {
+        cboAnno->addItem(QString::number(year));
+    }
 
     CalendarOptions& options = SharedCalendarOptions();
     SwitchOnStartUpOptions(options);
@@ -494,6 +500,9 @@ void frmCalendario::cmdCrea_Click() {
     } else if (!failure.empty()) {
         ShowMessage("Impossibile creare il calendario.\r\n" + failure, MessageIcon::Error);
     } else {
+        if (result.written && !result.viewerStarted && request->launchViewer) {
+            TellFileNotShown(this, services_, "Il calendario", result.outputPath, result.error);
+        }
         if (result.shiftUnusable) {
             TellShiftLeftOut(request->shiftFile, result.shiftProblem);
         }
@@ -594,7 +603,10 @@ void frmCalendario::ShowShiftHelp() {
         }
     }
     if (written && FileExists(path)) {
-        services_.openWithDefaultHandler(path, nullptr);
+        std::string cause;
+        if (!services_.openWithDefaultHandler(path, &cause)) {
+            TellFileNotShown(this, services_, "La guida", path, cause);
+        }
     } else {
         ShowMessage(kHelpFailedText, MessageIcon::Error);
     }

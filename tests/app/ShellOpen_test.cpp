@@ -66,6 +66,33 @@ TEST_F(ShellOpenTest, ReturnsWhileTheHandlerStillRuns) {
     kill(handler, SIGTERM); // our own child's child, started by this test
 }
 
+// xdg-open's answer is waited for: a handler that says it cannot open the file is a failure
+// with the cause in Italian (and its words stay off the terminal), one that ends well or is
+// still showing the file when the wait is over is a success.
+TEST_F(ShellOpenTest, WaitsForTheHandlersAnswer) {
+    const struct {
+        const char* body;
+        bool shown;
+        const char* cause;
+    } cases[] = {
+        {"echo 'xdg-open: no method available for opening' >&2; exit 3", false,
+         "non c'è un programma adatto ad aprirlo"},
+        {"exit 2", false, "il file non esiste"},
+        {"exit 4", false, "il programma scelto non è riuscito ad aprirlo"},
+        {"exit 1", false, "xdg-open è terminato con lo stato 1"},
+        {"exit 0", true, ""},
+        {"sleep 1; exit 3", false, "non c'è un programma adatto"},
+        {"exec sleep 4", true, ""}, // a viewer run by xdg-open itself
+    };
+    for (const auto& c : cases) {
+        WriteFakeOpener(c.body, fs::perms::owner_all);
+        std::string error;
+        EXPECT_EQ(OpenWithDefaultHandler("x.pdf", &error, std::chrono::milliseconds(1500)), c.shown)
+            << c.body;
+        EXPECT_NE(error.find(c.cause), std::string::npos) << c.body << ": " << error;
+    }
+}
+
 TEST_F(ShellOpenTest, ReportsAMissingOrUnusableHandler) {
     setenv("PATH", (dir_ / "bin").c_str(), 1); // no real xdg-open either
     std::string error;

@@ -7,8 +7,11 @@
 #include "frmAbout.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDate>
+#include <QGuiApplication>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -71,15 +74,21 @@ TEST_F(MainWindowTest, WithShiftFileStartsWithEveryOptionOn) {
     EXPECT_EQ(window->focusWidget(), Control<QPushButton>(*window, "cmdCrea"));
 }
 
-TEST_F(MainWindowTest, YearBoxListsThreeYearsAndShowsTheCurrentOne) {
+TEST_F(MainWindowTest, YearBoxListsTheNearYearsAndShowsTheCurrentOne) {
     const auto window = Load();
     auto* cboAnno = Control<QComboBox>(*window, "cboAnno");
-    ASSERT_EQ(cboAnno->count(), 3);
-    EXPECT_EQ(cboAnno->itemText(0), QStringLiteral("2006"));
-    EXPECT_EQ(cboAnno->itemText(1), QStringLiteral("2007"));
-    EXPECT_EQ(cboAnno->itemText(2), QStringLiteral("2008"));
+    const int thisYear = QDate::currentDate().year();
+    QStringList expected;
+    for (int year = thisYear - 1; year <= thisYear + 5; ++year) {
+        expected << QString::number(year);
+    }
+    QStringList listed;
+    for (int index = 0; index < cboAnno->count(); ++index) {
+        listed << cboAnno->itemText(index);
+    }
+    EXPECT_EQ(listed, expected);
     EXPECT_TRUE(cboAnno->isEditable());
-    EXPECT_EQ(cboAnno->currentText(), QString::number(QDate::currentDate().year()));
+    EXPECT_EQ(cboAnno->currentText(), QString::number(thisYear));
 }
 
 TEST_F(MainWindowTest, TitleLabelsStandTwoTwipsApart) {
@@ -186,6 +195,55 @@ TEST_F(MainWindowTest, RealJobWritesTheCalendarAndHandsItToTheLauncher) {
     EXPECT_EQ(bytes.rfind("%PDF-1.3", 0), 0u);
     EXPECT_NE(bytes.find("/Count 12"), std::string::npos);
     EXPECT_TRUE(messages.empty());
+}
+
+// Where nothing can show a PDF or a web page, the window says so, names the file it wrote
+// and offers its folder or its path: for the calendar and for the help page alike.
+TEST_F(MainWindowTest, AFileThatCannotBeShownIsToldWithItsFolderAndPath) {
+    const struct {
+        const char* button; // what the person presses in the message
+        const char* pressed;
+    } cases[] = {{"cmdCreaCopy", "cmdCopiaPercorso"},
+                 {"cmdCreaFolder", "cmdApriCartella"},
+                 {"cmdHelpPrintTurno", "cmdCopiaPercorso"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        MainWindowServices services = StandIns();
+        std::vector<std::string> asked;
+        UseRealJob(services, [&](const std::string& target, std::string* error) {
+            asked.push_back(target);
+            *error = "non c'è un programma adatto ad aprirlo";
+            return false;
+        });
+        std::vector<std::string> shownTexts;
+        services.showModal = [&](QDialog& dialog) {
+            ASSERT_EQ(dialog.objectName(), QStringLiteral("msgNonMostrato"));
+            shownTexts.push_back(static_cast<QMessageBox&>(dialog).text().toStdString());
+            dialog.findChild<QPushButton*>(QString::fromLatin1(c.pressed))->click();
+        };
+        frmCalendario window(std::move(services));
+        window.Form_Load();
+        messages.clear();
+        const bool help = std::string(c.button) == "cmdHelpPrintTurno";
+        Control<QPushButton>(window, help ? "cmdHelpPrintTurno" : "cmdCrea")->click();
+
+        const std::string file = TempFolderPath() + (help ? "Turno_Guida.htm" : "Almarion.pdf");
+        ASSERT_EQ(shownTexts.size(), 1u);
+        EXPECT_EQ(shownTexts[0], std::string(help ? "La guida" : "Il calendario") +
+                                     " è stato scritto nel file " + file +
+                                     ", ma non si può mostrare: non c'è un programma adatto "
+                                     "ad aprirlo.");
+        if (std::string(c.pressed) == "cmdCopiaPercorso") {
+            EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), file);
+            EXPECT_TRUE(messages.empty());
+        } else {
+            // The folder is asked for, and its failure told in turn.
+            ASSERT_EQ(asked.size(), 2u);
+            EXPECT_EQ(asked[1] + "/", TempFolderPath());
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_EQ(messages[0].text.rfind("Non si può aprire la cartella ", 0), 0u);
+        }
+    }
 }
 
 TEST_F(MainWindowTest, YearOutsideTheUsableRangeIsRefusedWithAMessage) {
