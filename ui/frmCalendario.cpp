@@ -66,20 +66,20 @@ QIcon PhoneCalendarIcon() {
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(60, 60, 70));
-    painter.drawRoundedRect(QRectF(14, 2, 36, 60), 6, 6);
+    painter.setBrush(QColor(50, 55, 70));
+    painter.drawRoundedRect(QRectF(11, 1, 42, 62), 7, 7);
     painter.setBrush(Qt::white);
-    painter.drawRect(QRectF(18, 9, 28, 44));
-    painter.setBrush(QColor(200, 30, 30));
-    painter.drawRect(QRectF(18, 9, 28, 9));
-    painter.setBrush(QColor(90, 90, 100));
+    painter.drawRect(QRectF(15, 7, 34, 47));
+    painter.setBrush(QColor(0, 0, 180)); // the blue of the program's calendar pictures
+    painter.drawRect(QRectF(15, 7, 34, 10));
     for (int row = 0; row < 4; ++row) {
         for (int column = 0; column < 4; ++column) {
-            painter.drawRect(QRectF(20.5 + column * 6.5, 21 + row * 7.5, 4, 4));
+            painter.setBrush(column == 3 ? QColor(200, 30, 30) : QColor(110, 115, 130));
+            painter.drawRect(QRectF(18 + column * 7.5, 21 + row * 8, 5.5, 5.5));
         }
     }
     painter.setBrush(QColor(200, 200, 210));
-    painter.drawEllipse(QPointF(32, 57.5), 2.5, 2.5);
+    painter.drawEllipse(QPointF(32, 58.5), 2.5, 2.5);
     return QIcon(picture);
 }
 
@@ -244,7 +244,7 @@ void frmCalendario::BuildControls() {
     MakeButtons(*this, buttons, tabOrder);
     MakeButtons(*this, pictureButtons, tabOrder);
     cmdEsporta->setIcon(PhoneCalendarIcon());
-    cmdEsporta->setIconSize(QSize(28, 28));
+    cmdEsporta->setIconSize(QSize(30, 30));
 
     BuildPlaceChoice();
     tabOrder.emplace_back(15, cboLuogo);
