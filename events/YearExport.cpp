@@ -305,14 +305,50 @@ std::string InstanceKey(icalcomponent* event) {
     return key;
 }
 
+// The events of the calendars of `root` that the calendar places in `year`, and those that
+// override one of their occurrences, copied into `calendar` with the zone descriptions they
+// name; each event and zone once over every file.
+void CopyEventsInYear(ExportCalendar& calendar, CopiedEvents& copied, icalcomponent* root, int year,
+                      const std::string& zone) {
+    const std::vector<icalcomponent*> events = EventsOf(root);
+    const std::set<std::size_t> inYear = EventsInYear(root, events, year, zone);
+    std::set<std::string> uidsInYear;
+    for (const std::size_t i : inYear) {
+        if (const char* uid = icalcomponent_get_uid(events[i])) {
+            uidsInYear.insert(uid);
+        }
+    }
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        icalcomponent* event = events[i];
+        const char* uid = icalcomponent_get_uid(event);
+        const bool overridesOneInYear =
+            uid != nullptr && uidsInYear.contains(uid) &&
+            icalcomponent_get_first_property(event, ICAL_RECURRENCEID_PROPERTY) != nullptr;
+        if (!inYear.contains(i) && !overridesOneInYear) {
+            continue;
+        }
+        const std::string key = InstanceKey(event);
+        if (!key.empty() && !copied.instances.insert(key).second) {
+            continue; // the same event from another file, or given twice
+        }
+        for (const std::string& name : ZonesNamedBy(event)) {
+            icalcomponent* description = ZoneDescription(event, name);
+            if (description != nullptr && copied.zones.insert(name).second) {
+                calendar.Adopt(icalcomponent_new_clone(description));
+            }
+        }
+        calendar.Adopt(CleanCopy(event));
+    }
+}
+
 void TellOwnEventsLeftOut(const std::string& path, const std::string& why) {
     ShowMessage("Il file degli eventi " + path + " non è stato usato: " + why +
                     ". Il file iCalendar è scritto senza i suoi eventi.",
                 MessageIcon::Error);
 }
 
-// The events of file `path` that the calendar places in `year`, copied into `calendar` with
-// the zone descriptions they name, and the occurrences that override them.
+// The events of file `path` that the calendar places in `year`, copied into `calendar`; a
+// file that cannot be used is told, naming it, with what the calendar's reader tells of it.
 void AddOwnEvents(ExportCalendar& calendar, CopiedEvents& copied, const std::string& path, int year,
                   const std::string& zone) {
     try {
@@ -343,35 +379,7 @@ void AddOwnEvents(ExportCalendar& calendar, CopiedEvents& copied, const std::str
         if (!root) {
             return;
         }
-        const std::vector<icalcomponent*> events = EventsOf(root.get());
-        const std::set<std::size_t> inYear = EventsInYear(root.get(), events, year, zone);
-        std::set<std::string> uidsInYear;
-        for (const std::size_t i : inYear) {
-            if (const char* uid = icalcomponent_get_uid(events[i])) {
-                uidsInYear.insert(uid);
-            }
-        }
-        for (std::size_t i = 0; i < events.size(); ++i) {
-            icalcomponent* event = events[i];
-            const char* uid = icalcomponent_get_uid(event);
-            const bool overridesOneInYear =
-                uid != nullptr && uidsInYear.contains(uid) &&
-                icalcomponent_get_first_property(event, ICAL_RECURRENCEID_PROPERTY) != nullptr;
-            if (!inYear.contains(i) && !overridesOneInYear) {
-                continue;
-            }
-            const std::string key = InstanceKey(event);
-            if (!key.empty() && !copied.instances.insert(key).second) {
-                continue; // the same event from another file, or given twice
-            }
-            for (const std::string& name : ZonesNamedBy(event)) {
-                icalcomponent* description = ZoneDescription(event, name);
-                if (description != nullptr && copied.zones.insert(name).second) {
-                    calendar.Adopt(icalcomponent_new_clone(description));
-                }
-            }
-            calendar.Adopt(CleanCopy(event));
-        }
+        CopyEventsInYear(calendar, copied, root.get(), year, zone);
     } catch (const std::exception&) {
         TellOwnEventsLeftOut(path, "memoria insufficiente per leggerlo");
     }
