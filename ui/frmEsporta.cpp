@@ -17,6 +17,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const char* caption, bool checked) {
@@ -116,6 +118,17 @@ frmEsporta::frmEsporta(ExportStart start, QWidget* parent, ExportPathQuestion as
     setMinimumWidth(420);
     cmdEsportaFile->setDefault(true);
     cmdEsportaFile->setFocus();
+
+    // A file without events is of no use: "Esporta…" waits for a choice.
+    const auto boxes = what->findChildren<QCheckBox*>();
+    const auto showChosen = [this, boxes] {
+        cmdEsportaFile->setEnabled(std::any_of(boxes.begin(), boxes.end(),
+                                               [](QCheckBox* box) { return box->isChecked(); }));
+    };
+    for (QCheckBox* box : boxes) {
+        connect(box, &QCheckBox::toggled, this, showChosen);
+    }
+    showChosen();
 }
 
 std::string frmEsporta::ExportText(std::int16_t year) const {

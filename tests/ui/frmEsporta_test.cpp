@@ -149,6 +149,22 @@ TEST_F(ExportDialogTest, ChoicesStartAsTheMainWindowsOptions) {
     }
 }
 
+TEST_F(ExportDialogTest, ExportWaitsForSomethingChosen) {
+    std::vector<bool> enabled;
+    const auto window = Load("", "", [&](frmEsporta& dialog) {
+        auto* exportButton = Control<QPushButton>(dialog, "cmdEsportaFile");
+        enabled.push_back(exportButton->isEnabled());
+        for (const char* name : {"chkFeste", "chkPasqua", "chkLune", "chkZodiaco"}) {
+            Control<QCheckBox>(dialog, name)->setChecked(false);
+        }
+        enabled.push_back(exportButton->isEnabled());
+        Control<QCheckBox>(dialog, "chkPasqua")->setChecked(true);
+        enabled.push_back(exportButton->isEnabled());
+    });
+    OpenExport(*window);
+    EXPECT_EQ(enabled, (std::vector<bool>{true, false, true}));
+}
+
 // The file as python3-icalendar reads it: the calendar's name, then per event its summary and
 // category.
 std::string ReadWithPython(const fs::path& file, const fs::path& scratch) {
