@@ -38,6 +38,24 @@ constexpr NamedDay kFixedDays[] = {
     {12, 31, "S. Silvestro papa", false},
 };
 
+// The labels above (and Easter's) that are short for the page, with their full names.
+struct FullName {
+    std::string_view label;
+    const char* name;
+};
+
+constexpr FullName kFullNames[] = {
+    {"Dell'Angelo", "Lunedì dell'Angelo"},
+    {"S. Caterina da Siena Patr. d'Italia", "Santa Caterina da Siena, patrona d'Italia"},
+    {"S. Benedetto da Norcia Patr. d'Europa", "San Benedetto da Norcia, patrono d'Europa"},
+    {"Assunzione S. Vergine", "Assunzione della Beata Vergine Maria"},
+    {"S. Francesco d'Assisi Patrono d'Italia", "San Francesco d'Assisi, patrono d'Italia"},
+    {"Defunti", "Commemorazione dei defunti"},
+    {"S. Lucia", "Santa Lucia"},
+    {"S. Stefano", "Santo Stefano"},
+    {"S. Silvestro papa", "San Silvestro papa"},
+};
+
 // 4 October, the day of St Francis, is a national holiday again from 2026 (law of 8 October
 // 2025, n. 151); earlier years keep it as a named day only.
 constexpr int kSaintFrancisHolidayFrom = 2026;
@@ -133,4 +151,13 @@ DayMark ClassifyDay(chr::year_month_day date, chr::year_month_day EasterSunday,
         break;
     }
     return mark;
+}
+
+std::string FullHolidayName(std::string_view label) {
+    for (const FullName& full : kFullNames) {
+        if (full.label == label) {
+            return full.name;
+        }
+    }
+    return std::string(label);
 }

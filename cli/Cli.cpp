@@ -144,7 +144,22 @@ int WriteYearIcs(const CliRequest& request, std::int16_t year, std::ostream& out
         variations = LoadShiftVariations(variationsFile);
         TellVariationsLeftOut(err, ShiftVariationsLeftOutText(variationsFile, variations));
     }
-    const std::string text = YearAsIcs(year, options, shift, variations.variations, ExportStamp());
+    ExportChoices choices = ExportChoicesOf(options);
+    choices.holidays = !request.noHolidays;
+    choices.easter = !request.noEaster;
+    choices.ownEvents = request.ownEvents;
+    OwnEventsFiles own;
+    if (request.ownEvents) {
+        own.paths = EventsFiles(request);
+        if (request.place) {
+            own.zone = request.place->timeZone;
+        }
+    }
+    std::string text;
+    {
+        StderrMessages eventsMessages(err);
+        text = YearAsIcs(year, choices, shift, variations.variations, own, ExportStamp());
+    }
     if (request.icsPath == "-") {
         errno = 0;
         out << text;

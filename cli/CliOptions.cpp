@@ -39,7 +39,34 @@ constexpr RequestFlag kRequestFlags[] = {
     {"--open", &CliRequest::open},
     {"--no-events", &CliRequest::noEvents},
     {"--print", &CliRequest::print},
+    {"--no-holidays", &CliRequest::noHolidays},
+    {"--senza-feste", &CliRequest::noHolidays},
+    {"--no-easter", &CliRequest::noEaster},
+    {"--senza-pasqua", &CliRequest::noEaster},
+    {"--own-events", &CliRequest::ownEvents},
+    {"--eventi-personali", &CliRequest::ownEvents},
 };
+
+// The switches above that choose what --ics writes, and nothing else.
+std::optional<std::string> IcsOnlySwitch(const std::vector<std::string>& args,
+                                         const CliRequest& request) {
+    if (!request.icsPath.empty()) {
+        return std::nullopt;
+    }
+    for (const std::string& arg : args) {
+        if (arg == "--") {
+            break;
+        }
+        for (const RequestFlag& flag : kRequestFlags) {
+            if (arg == flag.name &&
+                (flag.member == &CliRequest::noHolidays || flag.member == &CliRequest::noEaster ||
+                 flag.member == &CliRequest::ownEvents)) {
+                return arg;
+            }
+        }
+    }
+    return std::nullopt;
+}
 
 CliParseResult Failure(std::string error) {
     CliParseResult result;
@@ -317,6 +344,9 @@ CliParseResult ParseCliArguments(const std::vector<std::string>& args) {
     if (request.open && request.outputPath == "-") {
         return Failure("l'opzione --open non si può usare con -o - (standard output)" + HelpHint());
     }
+    if (const auto icsOnly = IcsOnlySwitch(args, request)) {
+        return Failure("l'opzione " + *icsOnly + " vale solo insieme a --ics" + HelpHint());
+    }
     request.options.chkTurno = request.shift;
     if (auto error = ResolvePlaceOptions(place, request)) {
         return Failure(std::move(*error));
@@ -366,6 +396,13 @@ std::string CliHelpText() {
            "      --ics FILE       invece del PDF scrive in FILE l'anno come iCalendar\n"
            "                       (feste, lune, zodiaco e turni secondo le opzioni);\n"
            "                       con FILE uguale a - lo scrive sullo standard output\n"
+           "      --no-holidays    con --ics: senza le feste e le ricorrenze (anche\n"
+           "                       --senza-feste)\n"
+           "      --no-easter      con --ics: senza Pasqua e Lunedì dell'Angelo (anche\n"
+           "                       --senza-pasqua)\n"
+           "      --own-events     con --ics: anche gli eventi personali dei file degli\n"
+           "                       eventi (Eventi.ics e --events) che cadono nell'anno,\n"
+           "                       copiati interi (anche --eventi-personali)\n"
            "      --place LUOGO    alba e tramonto di LUOGO invece della tabella fissa: il\n"
            "                       nome di un capoluogo di provincia o LAT,LON in gradi\n"
            "                       decimali (nord ed est positivi, per esempio\n"

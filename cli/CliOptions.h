@@ -24,6 +24,11 @@ struct CliRequest {
     bool noEvents = false;                // --no-events: no events file, not even the usual
     std::string icsPath;                  // --ics: the year as iCalendar here ("-": standard
                                           // output) instead of the PDF
+    bool noHolidays = false;              // --no-holidays / --senza-feste: --ics without
+                                          // holidays and named days
+    bool noEaster = false;                // --no-easter / --senza-pasqua: --ics without Easter
+    bool ownEvents = false;               // --own-events / --eventi-personali: --ics with the
+                                          // events of the events files
     bool print = false;                   // --print, or --printer NAME
     std::string printer;                  // --printer NAME; "" for the default printer
     bool monthsGiven = false;             // --months was given (only with printing)

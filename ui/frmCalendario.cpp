@@ -5,6 +5,7 @@
 #include "DayNumbering.h"
 #include "FailureText.h"
 #include "Generic.h"
+#include "LocalTime.h"
 #include "MessageHook.h"
 #include "NotShownMessage.h"
 #include "OutputFile.h"
@@ -15,6 +16,7 @@
 #include "clsPaginor.h"
 #include "frmAbout.h"
 #include "frmAnteprima.h"
+#include "frmEsporta.h"
 #include "frmTurno.h"
 #include "processt.h"
 
@@ -24,6 +26,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QFile>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -56,6 +59,30 @@ public:
     BusyCursor(const BusyCursor&) = delete;
     BusyCursor& operator=(const BusyCursor&) = delete;
 };
+
+// A phone with a calendar page on its screen, drawn: the export's button.
+QIcon PhoneCalendarIcon() {
+    QPixmap picture(64, 64);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(50, 55, 70));
+    painter.drawRoundedRect(QRectF(11, 1, 42, 62), 7, 7);
+    painter.setBrush(Qt::white);
+    painter.drawRect(QRectF(15, 7, 34, 47));
+    painter.setBrush(QColor(0, 0, 180)); // the blue of the program's calendar pictures
+    painter.drawRect(QRectF(15, 7, 34, 10));
+    for (int row = 0; row < 4; ++row) {
+        for (int column = 0; column < 4; ++column) {
+            painter.setBrush(column == 3 ? QColor(200, 30, 30) : QColor(110, 115, 130));
+            painter.drawRect(QRectF(18 + column * 7.5, 21 + row * 8, 5.5, 5.5));
+        }
+    }
+    painter.setBrush(QColor(200, 200, 210));
+    painter.drawEllipse(QPointF(32, 58.5), 2.5, 2.5);
+    return QIcon(picture);
+}
 
 } // namespace
 
@@ -128,7 +155,7 @@ void frmCalendario::BuildDecoration() {
 
 // The controls Tab reaches. Positions 0 to 14 of the Tab order are the window's original
 // ones with the rota's button right after "Stampa turno"; the place's list, the events check
-// box and the preview button follow them.
+// box, the preview button and the export's button follow them.
 void frmCalendario::BuildControls() {
     TabOrder tabOrder;
 
@@ -210,10 +237,15 @@ void frmCalendario::BuildControls() {
     const ButtonRow<W, QToolButton> pictureButtons[] = {
         {&W::Image3, "Image3", 17, {3840, 6675, 480, 480}, &W::Image3_Click,
          "", "Anteprima e stampa del calendario", ":/images/image3.png", 32},
+        // Between the printer picture and the help button; the last of the Tab order.
+        {&W::cmdEsporta, "cmdEsporta", 18, {4440, 6675, 480, 480}, &W::cmdEsporta_Click,
+         "", "Esporta per il calendario del telefono…"},
     };
     // clang-format on
     MakeButtons(*this, buttons, tabOrder);
     MakeButtons(*this, pictureButtons, tabOrder);
+    cmdEsporta->setIcon(PhoneCalendarIcon());
+    cmdEsporta->setIconSize(QSize(30, 30));
 
     BuildPlaceChoice();
     tabOrder.emplace_back(15, cboLuogo);
@@ -262,6 +294,8 @@ void frmCalendario::NameForScreenReaders() {
     SetAccessibleText(Image6, "Immagine: documento PDF");
     SetAccessibleText(Image3, "Anteprima e stampa",
                       "Apre l'anteprima delle pagine del calendario, da cui si può stampare");
+    SetAccessibleText(cmdEsporta, "Esporta per il calendario del telefono…",
+                      "Scrive l'anno in un file .ics da importare nel calendario del telefono");
     for (QLabel* tick : imgSpunta) {
         SetAccessibleText(tick, "Segno di spunta");
     }
@@ -318,6 +352,20 @@ void frmCalendario::Image3_Click() {
     Preview_->show();
     Preview_->raise();
     Preview_->activateWindow();
+}
+
+void frmCalendario::cmdEsporta_Click() {
+    const std::optional<std::int16_t> year = YearFromText(cboAnno->currentText().toStdString());
+    ExportStart start;
+    start.year = year ? *year : static_cast<std::int16_t>(QDate::currentDate().year());
+    start.options = SharedCalendarOptions();
+    start.shiftFile = services_.shiftFilePath();
+    start.shiftVariationsFile = ShiftVariationsFileBeside(start.shiftFile);
+    start.eventsFile = EventsFile_;
+    start.eventsPrinted = !PrintedEventsFile().empty();
+    start.zone = ChosenPlace_ ? ChosenPlace_->timeZone : std::string(kItalianTimeZone);
+    frmEsporta dialog(std::move(start), this);
+    services_.showModal(dialog);
 }
 
 void frmCalendario::Form_Load() {

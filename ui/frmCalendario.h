@@ -60,6 +60,8 @@ public:
     void Form_Unload();
     // The printer picture beside "Crea calendario pdf": opens the preview window.
     void Image3_Click();
+    // The phone beside the printer picture: the year as a file for a phone's calendar.
+    void cmdEsporta_Click();
 
     // The calendar the window would make now: the year box, the place, the events and shift
     // files; its options are the shared record. None when the year box holds no usable year.
@@ -120,7 +122,8 @@ private:
     std::array<QLabel*, 2> imgOk{};
     QLabel* Image6 = nullptr;
     QPushButton* cmdCrea = nullptr;
-    QToolButton* Image3 = nullptr; // a flat button with the printer picture
+    QToolButton* Image3 = nullptr;     // a flat button with the printer picture
+    QToolButton* cmdEsporta = nullptr; // a flat button with a phone, right of Image3
     QPushButton* cmdHelpPrintTurno = nullptr;
     QPushButton* cmdInfo = nullptr;
     QLabel* lblLuogo = nullptr;

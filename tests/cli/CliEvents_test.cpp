@@ -28,6 +28,31 @@ TEST(CliEventsArguments, FilesRepeatAndExportTakesAFile) {
     EXPECT_NE(CliHelpText().find("--ics FILE"), std::string::npos);
 }
 
+TEST(CliEventsArguments, ExportChoicesInBothLanguagesAndOnlyWithTheExport) {
+    struct Case {
+        const char* arg;
+        bool CliRequest::*flag;
+    };
+    const Case cases[] = {
+        {"--no-holidays", &CliRequest::noHolidays}, {"--senza-feste", &CliRequest::noHolidays},
+        {"--no-easter", &CliRequest::noEaster},     {"--senza-pasqua", &CliRequest::noEaster},
+        {"--own-events", &CliRequest::ownEvents},   {"--eventi-personali", &CliRequest::ownEvents},
+    };
+    for (const Case& c : cases) {
+        const CliParseResult parsed = ParseCliArguments({c.arg, "--ics", "-", "2030"});
+        ASSERT_TRUE(parsed.ok) << c.arg << ": " << parsed.error;
+        const CliRequest& r = parsed.request;
+        EXPECT_EQ(r.noHolidays + r.noEaster + r.ownEvents, 1) << c.arg;
+        EXPECT_TRUE(r.*c.flag) << c.arg;
+
+        const CliParseResult alone = ParseCliArguments({"2030", c.arg});
+        EXPECT_FALSE(alone.ok) << c.arg;
+        EXPECT_EQ(alone.error, "l'opzione " + std::string(c.arg) +
+                                   " vale solo insieme a --ics (vedere almarion-cli --help)");
+        EXPECT_NE(CliHelpText().find(c.arg), std::string::npos) << c.arg;
+    }
+}
+
 class CliEvents : public ::testing::Test {
 protected:
     CliEvents() : folder_("cli-events") {
@@ -106,6 +131,49 @@ TEST_F(CliEvents, ExportGoesToStandardOutputOrSafelyToAFile) {
     EXPECT_EQ(ReadFile(file), piped.out);
 }
 
+TEST_F(CliEvents, ExportTakesTheOwnEventsOnlyWhenAsked) {
+    const fs::path extra = folder_.path() / "lavoro.ics";
+    WriteFile(extra, Ics("20300305", "Dentista"));
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<const char*> in, out;
+    };
+    const Case cases[] = {
+        {{"--own-events", "--events", extra.string()},
+         {"Compleanno Anna", "Dentista", "Pasqua", "Natale"},
+         {}},
+        {{"--eventi-personali", "--senza-feste", "--senza-pasqua", "--no-zodiac",
+          "--no-ephemerides"},
+         {"Compleanno Anna"},
+         {"Dentista", "Pasqua", "Natale", "Luna", "Ariete"}},
+        {{"--no-holidays"}, {"Pasqua"}, {"Natale", "Compleanno Anna"}},
+        {{"--no-easter", "--events", extra.string()}, {"Natale"}, {"Pasqua", "Dentista"}},
+        {{"--own-events", "--no-events", "--events", extra.string()},
+         {"Natale"},
+         {"Compleanno Anna", "Dentista"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--ics", "-", "2030"});
+        const ProcessResult run = Run(args);
+        ASSERT_EQ(run.status, 0) << args[0] << ": " << run.err;
+        EXPECT_EQ(run.err, "") << args[0];
+        for (const char* text : c.in) {
+            EXPECT_NE(run.out.find(text), std::string::npos) << args[0] << ": " << text;
+        }
+        for (const char* text : c.out) {
+            EXPECT_EQ(run.out.find(text), std::string::npos) << args[0] << ": " << text;
+        }
+    }
+    // An unusable file is named, and the rest is written.
+    const ProcessResult run =
+        Run({"--own-events", "--events", "/nessuno.ics", "--ics", "-", "2030"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "almarion-cli: Il file degli eventi /nessuno.ics non è stato usato: il file "
+                       "non esiste. Il file iCalendar è scritto senza i suoi eventi.\n");
+    EXPECT_NE(run.out.find("Compleanno Anna"), std::string::npos);
+}
+
 TEST_F(CliEvents, CalcurseImportsTheExport) {
     const fs::path file = folder_.path() / "anno.ics";
     ASSERT_EQ(Run({"--ics", file.string(), "--no-zodiac", "2030"}).status, 0);
@@ -119,7 +187,7 @@ TEST_F(CliEvents, CalcurseImportsTheExport) {
         RunProcess({"calcurse", "-D", data.string(), "-Q", "--from", "04/21/2030", "--days", "2"},
                    folder_.path());
     EXPECT_NE(day.out.find("Pasqua"), std::string::npos) << day.out;
-    EXPECT_NE(day.out.find("Dell'Angelo"), std::string::npos) << day.out;
+    EXPECT_NE(day.out.find("Lunedì dell'Angelo"), std::string::npos) << day.out;
 }
 
 } // namespace

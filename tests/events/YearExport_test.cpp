@@ -1,6 +1,7 @@
 #include "CalendarTestSupport.h"
 
 #include "EventsImport.h"
+#include "MessageHook.h"
 #include "Windows1252.h"
 #include "YearExport.h"
 
@@ -90,9 +91,9 @@ TEST(YearExport, LibicalReadsEveryEventBackWithItsKindAndStableUid) {
         byUid[e.uid] = e.summary + " " + e.start;
     }
     EXPECT_EQ(byUid["20260405-festa@almarion"], "Pasqua 20260405");
-    EXPECT_EQ(byUid["20260406-festa@almarion"], "Dell'Angelo 20260406");
+    EXPECT_EQ(byUid["20260406-festa@almarion"], "Lunedì dell'Angelo 20260406");
     EXPECT_EQ(byUid["20261225-festa@almarion"], "Natale 20261225");
-    EXPECT_EQ(byUid["20261102-festa@almarion"], "Defunti 20261102");
+    EXPECT_EQ(byUid["20261102-festa@almarion"], "Commemorazione dei defunti 20261102");
     EXPECT_EQ(byUid["20260320-zodiaco@almarion"].substr(0, 6), "Ariete");
     // 1 January at position 2: the long entry, then "" (no event), "R", and back to " M ".
     EXPECT_EQ(byUid["20260101-turno@almarion"].substr(0, 12), "Turno: Notte");
@@ -190,6 +191,220 @@ TEST(YearExport, PythonIcalendarReadsTheSameEvents) {
         expected += e.uid + "|" + e.start.substr(0, 8) + "|" + e.summary + "\n";
     }
     EXPECT_EQ(run.out, expected);
+}
+
+// Each row: what is chosen, then the categories exported and whether Easter Monday (25 April
+// 2011, also the day of the liberation) is there under its own name or the liberation's.
+struct ChoiceCase {
+    const char* what;
+    ExportChoices choices;
+    std::set<std::string> categories;
+    const char* aprilTwentyFifth; // "" when the day has no event
+};
+
+TEST(YearExport, ChoicesChooseWhatGoesIn) {
+    const ChoiceCase cases[] = {
+        {"the calendar's usual", {}, {"Festività", "Ricorrenza"}, "Lunedì dell'Angelo"},
+        {"no Easter", {.easter = false}, {"Festività", "Ricorrenza"}, "Festa della liberazione"},
+        {"Easter alone", {.holidays = false}, {"Festività"}, "Lunedì dell'Angelo"},
+        {"nothing", {.holidays = false, .easter = false}, {}, ""},
+        {"moon alone", {.holidays = false, .easter = false, .moon = true}, {"Luna"}, ""},
+        {"zodiac alone", {.holidays = false, .easter = false, .zodiac = true}, {"Zodiaco"}, ""},
+        {"rota alone", {.holidays = false, .easter = false, .rota = true}, {"Turno"}, ""},
+        {"own events, but no files",
+         {.holidays = false, .easter = false, .ownEvents = true},
+         {},
+         ""},
+    };
+    for (const ChoiceCase& c : cases) {
+        const std::string text = YearAsIcs(2011, c.choices, Shift(), {}, {}, kStamp);
+        std::set<std::string> categories;
+        std::string aprilTwentyFifth;
+        int easterDays = 0;
+        for (const ReadBack& e : ReadWithLibical(text)) {
+            categories.insert(e.category);
+            if (e.uid == "20110425-festa@almarion") {
+                aprilTwentyFifth = e.summary;
+            }
+            easterDays += e.summary == "Pasqua" || e.summary == "Lunedì dell'Angelo";
+        }
+        EXPECT_EQ(categories, c.categories) << c.what;
+        EXPECT_EQ(aprilTwentyFifth, c.aprilTwentyFifth) << c.what;
+        EXPECT_EQ(easterDays, c.choices.easter ? 2 : 0) << c.what;
+        const std::size_t name = text.find("\r\nX-WR-CALNAME:Almarion 2011\r\n");
+        EXPECT_NE(name, std::string::npos) << c.what;
+        EXPECT_LT(name, text.find("BEGIN:VEVENT")) << c.what << ": in the calendar's head";
+    }
+}
+
+TEST(YearExport, HolidaysCarryTheirFullNames) {
+    std::map<std::string, std::string> byDay;
+    for (const ReadBack& e :
+         ReadWithLibical(YearAsIcs(2027, ExportChoices{}, {}, {}, {}, kStamp))) {
+        byDay[e.start] = e.summary;
+        EXPECT_EQ(e.summary.find("S. "), std::string::npos) << e.summary;
+        EXPECT_EQ(e.summary.find("Patr"), std::string::npos) << e.summary;
+    }
+    EXPECT_EQ(byDay["20270329"], "Lunedì dell'Angelo");
+    EXPECT_EQ(byDay["20271102"], "Commemorazione dei defunti");
+    EXPECT_EQ(byDay["20270429"], "Santa Caterina da Siena, patrona d'Italia");
+    EXPECT_EQ(byDay["20270815"], "Assunzione della Beata Vergine Maria");
+    EXPECT_EQ(byDay["20271226"], "Santo Stefano");
+    EXPECT_EQ(byDay["20271225"], "Natale");
+}
+
+// A person's events for 2027: what the export copies of them is named by the UID's first word.
+constexpr char kOwnEvents[] =
+    "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Prova//IT\r\n"
+    "BEGIN:VTIMEZONE\r\nTZID:Ora di Roma\r\n"
+    "BEGIN:STANDARD\r\nDTSTART:19701025T030000\r\nRRULE:FREQ=YEARLY;BYMONTH=10;BYDAY=-1SU\r\n"
+    "TZOFFSETFROM:+0200\r\nTZOFFSETTO:+0100\r\nEND:STANDARD\r\n"
+    "BEGIN:DAYLIGHT\r\nDTSTART:19700329T020000\r\nRRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=-1SU\r\n"
+    "TZOFFSETFROM:+0100\r\nTZOFFSETTO:+0200\r\nEND:DAYLIGHT\r\nEND:VTIMEZONE\r\n"
+    "BEGIN:VTIMEZONE\r\nTZID:Ora di Tokyo\r\nBEGIN:STANDARD\r\nDTSTART:19700101T000000\r\n"
+    "TZOFFSETFROM:+0900\r\nTZOFFSETTO:+0900\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n"
+    // Weekly from 2026, in the described zone, one occurrence of 2027 moved.
+    "BEGIN:VEVENT\r\nUID:copiato-palestra\r\nDTSTAMP:20260101T000000Z\r\n"
+    "DTSTART;TZID=Ora di Roma:20260105T180000\r\nDTEND;TZID=Ora di Roma:20260105T190000\r\n"
+    "RRULE:FREQ=WEEKLY\r\nSUMMARY:Palestra\r\nCATEGORIES:Sport\r\nEND:VEVENT\r\n"
+    "BEGIN:VEVENT\r\nUID:copiato-palestra\r\nDTSTAMP:20260101T000000Z\r\n"
+    "RECURRENCE-ID;TZID=Ora di Roma:20270111T180000\r\n"
+    "DTSTART;TZID=Ora di Roma:20270112T180000\r\nDTEND;TZID=Ora di Roma:20270112T190000\r\n"
+    "SUMMARY:Palestra (spostata)\r\nEND:VEVENT\r\n"
+    // Every year since 1990, all day, with a reminder.
+    "BEGIN:VEVENT\r\nUID:copiato-compleanno\r\nDTSTAMP:20260101T000000Z\r\n"
+    "DTSTART;VALUE=DATE:19900314\r\nRRULE:FREQ=YEARLY\r\nSUMMARY:Compleanno di Anna\r\n"
+    "CATEGORIES:Compleanno\r\nBEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:Auguri\r\n"
+    "TRIGGER:-PT15H\r\nEND:VALARM\r\nEND:VEVENT\r\n"
+    // New Year's Eve in UTC, already 2027 in Rome.
+    "BEGIN:VEVENT\r\nUID:copiato-brindisi\r\nDTSTAMP:20260101T000000Z\r\n"
+    "DTSTART:20261231T233000Z\r\nSUMMARY:Brindisi\r\nEND:VEVENT\r\n"
+    // Not in 2027: over before it, cancelled, or in Tokyo's zone still in 2026 in Rome.
+    "BEGIN:VEVENT\r\nUID:escluso-passato\r\nDTSTAMP:20260101T000000Z\r\n"
+    "DTSTART;VALUE=DATE:20250601\r\nRRULE:FREQ=DAILY;UNTIL=20261231\r\nSUMMARY:Corso\r\n"
+    "END:VEVENT\r\n"
+    "BEGIN:VEVENT\r\nUID:escluso-annullato\r\nDTSTAMP:20260101T000000Z\r\n"
+    "DTSTART;VALUE=DATE:20270501\r\nSTATUS:CANCELLED\r\nSUMMARY:Gita\r\nEND:VEVENT\r\n"
+    "BEGIN:VEVENT\r\nUID:escluso-tokyo\r\nDTSTAMP:20260101T000000Z\r\n"
+    "DTSTART;TZID=Ora di Tokyo:20270101T070000\r\nSUMMARY:Chiamata\r\nEND:VEVENT\r\n"
+    "END:VCALENDAR\r\n";
+
+// The VEVENTs and VTIMEZONEs of an export that are not the program's own.
+struct CopiedParts {
+    std::multiset<std::string> uids;
+    std::set<std::string> zones;
+    std::map<std::string, std::string> categories; // by UID
+    int alarms = 0;
+};
+
+CopiedParts CopiedPartsOf(const std::string& text) {
+    CopiedParts parts;
+    std::unique_ptr<icalcomponent, void (*)(icalcomponent*)> root{
+        icalparser_parse_string(text.c_str()), icalcomponent_free};
+    EXPECT_TRUE(root);
+    if (!root) {
+        return parts;
+    }
+    for (icalcomponent* z = icalcomponent_get_first_component(root.get(), ICAL_VTIMEZONE_COMPONENT);
+         z; z = icalcomponent_get_next_component(root.get(), ICAL_VTIMEZONE_COMPONENT)) {
+        parts.zones.insert(
+            icalproperty_get_tzid(icalcomponent_get_first_property(z, ICAL_TZID_PROPERTY)));
+    }
+    for (icalcomponent* e = icalcomponent_get_first_component(root.get(), ICAL_VEVENT_COMPONENT); e;
+         e = icalcomponent_get_next_component(root.get(), ICAL_VEVENT_COMPONENT)) {
+        const std::string uid = icalcomponent_get_uid(e);
+        if (uid.ends_with("@almarion")) {
+            continue;
+        }
+        parts.uids.insert(uid);
+        if (icalproperty* c = icalcomponent_get_first_property(e, ICAL_CATEGORIES_PROPERTY)) {
+            parts.categories[uid] = icalproperty_get_categories(c);
+        }
+        parts.alarms += icalcomponent_count_components(e, ICAL_VALARM_COMPONENT);
+        EXPECT_EQ(icalcomponent_count_errors(e), 0) << uid;
+    }
+    return parts;
+}
+
+// The day, start and text of each event, for comparing two readings.
+std::multiset<std::string> Days(const DayEventList& events) {
+    std::multiset<std::string> days;
+    for (const DayEvent& e : events) {
+        char day[32];
+        std::snprintf(day, sizeof day, "%04d%02u%02u %lld ", static_cast<int>(e.day.year()),
+                      static_cast<unsigned>(e.day.month()), static_cast<unsigned>(e.day.day()),
+                      e.start ? static_cast<long long>(e.start->count()) : -1LL);
+        days.insert(day + e.text);
+    }
+    return days;
+}
+
+// Records the messages told while it lives.
+class ToldMessages {
+public:
+    ToldMessages()
+        : previous_(SetMessageHook([this](const std::string& text, MessageIcon icon) {
+              told.emplace_back(text, icon);
+          })) {}
+    ~ToldMessages() { SetMessageHook(std::move(previous_)); }
+    std::vector<std::pair<std::string, MessageIcon>> told;
+
+private:
+    MessageHook previous_;
+};
+
+TEST(YearExport, OwnEventsOfTheYearAreCopiedWholeWithTheirZones) {
+    TempFolder folder("export-own");
+    WriteFile(folder.path() / "Eventi.ics", kOwnEvents);
+    WriteFile(folder.path() / "altro.ics", kOwnEvents); // the same events again
+    const ExportChoices onlyOwn{.holidays = false, .easter = false, .ownEvents = true};
+    OwnEventsFiles own;
+    own.paths = {(folder.path() / "Eventi.ics").string(), (folder.path() / "altro.ics").string()};
+    ToldMessages messages;
+    const std::string text = YearAsIcs(2027, onlyOwn, {}, {}, own, kStamp);
+    EXPECT_TRUE(messages.told.empty());
+
+    const CopiedParts parts = CopiedPartsOf(text);
+    EXPECT_EQ(parts.uids, (std::multiset<std::string>{"copiato-palestra", "copiato-palestra",
+                                                      "copiato-compleanno", "copiato-brindisi"}));
+    EXPECT_EQ(parts.zones, std::set<std::string>{"Ora di Roma"});
+    EXPECT_EQ(parts.categories.at("copiato-palestra"), "Sport");
+    EXPECT_EQ(parts.categories.at("copiato-compleanno"), "Compleanno");
+    EXPECT_EQ(parts.alarms, 1);
+
+    // Read back, the export gives the days the person's file gives.
+    const EventsReadResult original = ParseEventsText(kOwnEvents, 2027, "Europe/Rome");
+    const EventsReadResult exported = ParseEventsText(text, 2027, "Europe/Rome");
+    ASSERT_TRUE(exported.used) << exported.problem;
+    EXPECT_EQ(Days(exported.events), Days(original.events));
+    EXPECT_GT(exported.events.size(), 50u);
+}
+
+TEST(YearExport, AnUnusableEventsFileIsToldAndLeftOut) {
+    TempFolder folder("export-own-unusable");
+    WriteFile(folder.path() / "rotto.ics", "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\n");
+    WriteFile(folder.path() / "grande.ics", std::string(kMaxExportedEventsFileBytes + 1, 'x'));
+    WriteFile(folder.path() / "buono.ics", kOwnEvents);
+    struct Case {
+        const char* file;
+        const char* cause;
+    } const cases[] = {
+        {"manca.ics", "il file non esiste"},
+        {"rotto.ics", "il file è incompleto"},
+        {"grande.ics", "troppo grande per l'esportazione (più di 8 MB)"},
+    };
+    for (const Case& c : cases) {
+        OwnEventsFiles own;
+        own.paths = {(folder.path() / c.file).string(), (folder.path() / "buono.ics").string()};
+        ToldMessages messages;
+        const std::string text = YearAsIcs(2027, {.ownEvents = true}, {}, {}, own, kStamp);
+        ASSERT_EQ(messages.told.size(), 1u) << c.file;
+        const std::string& told = messages.told[0].first;
+        EXPECT_NE(told.find((folder.path() / c.file).string()), std::string::npos) << told;
+        EXPECT_NE(told.find(c.cause), std::string::npos) << told;
+        EXPECT_EQ(messages.told[0].second, MessageIcon::Error);
+        EXPECT_EQ(CopiedPartsOf(text).uids.size(), 4u) << c.file << ": the other file's events";
+    }
 }
 
 TEST(YearExport, StampComesFromSourceDateEpoch) {

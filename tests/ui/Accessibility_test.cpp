@@ -61,6 +61,7 @@ TEST_F(AccessibilityTest, MainWindowNamesItsYearBoxPicturesAndIconButtons) {
         {"cmdInfo", "Informazioni", true},
         {"Image1", "Logo di Almarion", false},
         {"Image3", "Anteprima e stampa", true}, // the printer picture opens the preview
+        {"cmdEsporta", "Esporta per il calendario del telefono…", true},
         {"imgSpunta_6", "Segno di spunta", false},
         {"cmdCrea", "Crea calendario pdf", true}, // its tooltip
     };
