@@ -79,9 +79,9 @@ bash -n "$completion" || fail "completion is not valid bash"
 offered=$(bash -c 'source "$1"; COMP_WORDS=(almarion-cli --no-ep); COMP_CWORD=1; _almarion_cli
   printf "%s\n" "${COMPREPLY[@]}"' _ "$completion")
 [ "$offered" = "--no-ephemerides" ] || fail "completion of --no-ep gave: $offered"
-# Place names come from the installed tool itself, blanks and all.
+# Place names come from the installed tool itself, quoted for the shell.
 offered=$(bash -c 'source "$1"; COMP_WORDS=("$2" --luogo Reggio); COMP_CWORD=2; _almarion_cli
   printf "%s\n" "${COMPREPLY[@]}"' _ "$completion" "$root/usr/bin/almarion-cli")
-[ "$offered" = "Reggio Calabria
-Reggio Emilia" ] || fail "completion of --luogo Reggio gave: $offered"
+[ "$offered" = "Reggio\ Calabria
+Reggio\ Emilia" ] || fail "completion of --luogo Reggio gave: $offered"
 echo "install tree complete and valid"
