@@ -32,6 +32,7 @@ struct JobState {
     std::int32_t TextColor = 0;          // the job's text colour: black unless colour printing
     DayEventList Events;                 // the person's own events of the year, by day
     std::optional<std::array<SunTimes, 12>> PlaceSunTimes; // none: the fixed table
+    std::string PlaceName; // the place of PlaceSunTimes, named beside the sun box
 };
 
 // Packed colours of the page (red + 256 green + 65536 blue).

@@ -147,6 +147,9 @@ void DrawMonthPage(clsPaginor& pdf, std::int16_t year, unsigned month,
         DrawSunBox(
             pdf, state.PlaceSunTimes ? (*state.PlaceSunTimes)[month - 1] : SunTimesForMonth(month),
             options);
+        if (state.PlaceSunTimes) {
+            DrawSunPlaceName(pdf, state.PlaceName);
+        }
     }
     if (options.chkNote) {
         DrawNotesBox(pdf, month);
@@ -177,6 +180,18 @@ void DrawSunBox(clsPaginor& pdf, const SunTimes& times, const CalendarOptions& o
     pdf.SetTextHorizontalScaling(160);
     pdf.DrawText(19.46f, 0.7f, times[3], "Fn1", 7, 2);
     pdf.SetTextHorizontalScaling(100);
+}
+
+void DrawSunPlaceName(clsPaginor& pdf, const std::string& name) {
+    // At most 40 bytes (coordinates are kept as typed), cut at a character boundary.
+    std::size_t length = std::min<std::size_t>(name.size(), 40);
+    while (length > 0 && length < name.size() &&
+           (static_cast<unsigned char>(name[length]) & 0xC0) == 0x80) {
+        --length;
+    }
+    pdf.SetColorFill(kVersionGrey);
+    pdf.DrawText(18.25f, 0.7f, name.substr(0, length), "Fn1", 7, 1);
+    pdf.SetColorFill(kBlack);
 }
 
 void DrawNotesBox(clsPaginor& pdf, unsigned month) {

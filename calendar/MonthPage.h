@@ -25,6 +25,8 @@ void DrawSideColumn(clsPaginor& pdf, std::chrono::year_month_day previousFirst,
 // The month's times of the fixed table, or `times` computed for a place.
 void DrawSunBox(clsPaginor& pdf, unsigned month, const CalendarOptions& options);
 void DrawSunBox(clsPaginor& pdf, const SunTimes& times, const CalendarOptions& options);
+// The place whose sun times the box shows, in small grey type left of it.
+void DrawSunPlaceName(clsPaginor& pdf, const std::string& name);
 
 // "Ricorda..." and the month's notes at the lower left; nothing for a month without notes.
 void DrawNotesBox(clsPaginor& pdf, unsigned month);

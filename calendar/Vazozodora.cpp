@@ -151,6 +151,7 @@ CalendarJobResult CreateCalendar(std::int16_t year, CalendarOptions& options,
     if (environment.place && options.chkFasiSoleLuna) {
         std::string cause;
         state.PlaceSunTimes = PlaceSunTimesOfYear(year, *environment.place, &cause);
+        state.PlaceName = environment.place->name;
         if (!state.PlaceSunTimes) {
             result.placeUnusable = true;
             ShowMessage("Gli orari di alba e tramonto di " + environment.place->name +

@@ -40,16 +40,28 @@ protected:
         return ReadFile(environment.outputPath);
     }
 
-    // The lines of the page streams that differ, as (fixed, place) pairs.
-    static std::vector<std::pair<std::string, std::string>> Differences(const std::string& a,
-                                                                        const std::string& b) {
+    // A page's operators without the place's name beside the sun box: its grey, its text
+    // object and the black after it.
+    static std::vector<Op> WithoutPlaceName(std::vector<Op> ops, const std::string& name) {
+        const auto text =
+            std::find_if(ops.begin(), ops.end(), [&name](const Op& op) { return op.text == name; });
+        if (text != ops.end() && text - ops.begin() >= 4 && ops.end() - text >= 3) {
+            ops.erase(text - 4, text + 3); // rg, BT, Tf, Td | Tj, ET, g
+        }
+        return ops;
+    }
+
+    // The lines of the page streams that differ, as (fixed, place) pairs; the place's name
+    // beside the sun box (when `placeName` is given) is taken out first.
+    static std::vector<std::pair<std::string, std::string>>
+    Differences(const std::string& a, const std::string& b, const std::string& placeName = "") {
         std::vector<std::pair<std::string, std::string>> lines;
         const auto pagesA = PageStreams(a);
         const auto pagesB = PageStreams(b);
         EXPECT_EQ(pagesA.size(), pagesB.size());
         for (std::size_t p = 0; p < std::min(pagesA.size(), pagesB.size()); ++p) {
             const auto opsA = ParseOps(pagesA[p]);
-            const auto opsB = ParseOps(pagesB[p]);
+            const auto opsB = WithoutPlaceName(ParseOps(pagesB[p]), placeName);
             EXPECT_EQ(opsA.size(), opsB.size()) << "page " << p + 1;
             for (std::size_t i = 0; i < std::min(opsA.size(), opsB.size()); ++i) {
                 if (opsA[i].text != opsB[i].text || opsA[i].nums != opsB[i].nums) {
@@ -86,7 +98,13 @@ TEST_F(PlaceCalendar, OnlyTheSunTimesDiffer) {
         EXPECT_EQ((*times)[3], SunTimesForMonth(month)[3]) << month; // same label in 2027
     }
     std::vector<std::string> changedTexts;
-    for (const auto& [before, after] : Differences(fixed, milan)) {
+    // Each page names Milan, in small grey type left of the sun box.
+    for (const std::string& page : PageStreams(milan)) {
+        EXPECT_NE(page.find("0.51 0.51 0.51 rg\r\nBT\r\n/Fn1 7 Tf\r\n"), std::string::npos);
+        EXPECT_NE(page.find("(Milano) Tj"), std::string::npos);
+    }
+    EXPECT_EQ(fixed.find("(Milano) Tj"), std::string::npos);
+    for (const auto& [before, after] : Differences(fixed, milan, "Milano")) {
         if (!after.empty()) {
             EXPECT_TRUE(before.starts_with("01  ") || before.starts_with("10  ") ||
                         before.starts_with("20  "))
