@@ -299,13 +299,13 @@ TEST_F(MainWindowTest, ControlsCarryTheirCaptionsTooltipsAndHandCursor) {
     EXPECT_NE(Control<QLabel>(*window, "Label1")->cursor().shape(), Qt::BitmapCursor);
 
     // The tab order, as Tab presses walk it from cmdCrea; the rota's button follows "Stampa
-    // turno" (greyed here), the place's list and the preview button (Image3) come after the
-    // design's controls.
+    // turno" (greyed here), the place's list, the events' button (its check box greyed here)
+    // and the preview button (Image3) come after the design's controls.
     window->activateWindow();
     QApplication::setActiveWindow(window.get());
     cmdCrea->setFocus();
     QStringList order;
-    for (int i = 0; i < 17; ++i) {
+    for (int i = 0; i < 18; ++i) {
         QWidget* focused = QApplication::focusWidget();
         ASSERT_NE(focused, nullptr);
         if (qobject_cast<QComboBox*>(focused->parentWidget())) {
@@ -318,7 +318,7 @@ TEST_F(MainWindowTest, ControlsCarryTheirCaptionsTooltipsAndHandCursor) {
               (QStringList{"cmdCrea", "chkTesto3D", "chkPrintColor", "cboAnno", "chkProgressivi",
                            "chkPrintMese_P_S", "optTextColor_0", "chkNote", "chkZodiaco",
                            "chkFasiSoleLuna", "cmdInfo", "cmdTurno", "cmdHelpPrintTurno",
-                           "cboLuogo", "Image3", "cmdCrea", "chkTesto3D"}));
+                           "cboLuogo", "cmdEventi", "Image3", "cmdCrea", "chkTesto3D"}));
 }
 
 TEST_F(MainWindowTest, InformationWindowOpensModallyOverTheMainWindow) {
