@@ -206,7 +206,7 @@ void frmCalendario::BuildControls() {
         // Right of "Stampa turno", on its line, before the events check box.
         {&W::cmdTurno, "cmdTurno", 13, {2100, 5700, 1300, 375}, &W::cmdTurno_Click,
          "Imposta…", "Imposta il ciclo dei turni, dove si trova e le variazioni"},
-        {&W::cmdEventi, "cmdEventi", 17, {5685, 5700, 840, 375}, &W::cmdEventi_Click,
+        {&W::cmdEventi, "cmdEventi", 17, {5685, 5700, 810, 375}, &W::cmdEventi_Click,
          "Eventi…", "Aggiunge, modifica ed elimina gli eventi personali"},
     };
     const ButtonRow<W, QToolButton> pictureButtons[] = {

@@ -140,6 +140,7 @@ frmEvento::frmEvento(const std::optional<EditableEvent>& event, QWidget* parent)
     cboTipo->setCurrentIndex(static_cast<int>(shown.kind));
     txtDescrizione->setText(QString::fromStdString(shown.summary));
     dtData->setDate(DateOf(shown.day));
+    weeklyUntil_ = shown.kind == EventKind::Weekly && shown.lastDay.has_value();
     chkFino->setChecked(shown.lastDay.has_value());
     dtFine->setDate(DateOf(shown.lastDay.value_or(shown.day)));
     chkOra->setChecked(shown.start.has_value());
@@ -150,6 +151,11 @@ frmEvento::frmEvento(const std::optional<EditableEvent>& event, QWidget* parent)
     ShowKind();
 
     connect(cboTipo, &QComboBox::currentIndexChanged, this, &frmEvento::cboTipo_Click);
+    connect(chkFino, &QCheckBox::toggled, this, [this](bool ticked) {
+        if (static_cast<EventKind>(cboTipo->currentIndex()) == EventKind::Weekly) {
+            weeklyUntil_ = ticked;
+        }
+    });
     for (QCheckBox* box : {chkFino, chkOra, chkOraFine}) {
         connect(box, &QCheckBox::toggled, this, &frmEvento::ShowKind);
     }
@@ -181,8 +187,10 @@ void frmEvento::ShowKind() {
                                                     : QStringLiteral("D&ata"));
     chkFino->setVisible(range);
     dtFine->setVisible(range);
-    if (kind == EventKind::Absence) {
-        chkFino->setChecked(true);
+    if (range) {
+        // An absence always ends; a weekly event keeps its own choice.
+        const QSignalBlocker quiet(chkFino);
+        chkFino->setChecked(kind == EventKind::Absence || weeklyUntil_);
     }
     chkFino->setEnabled(kind == EventKind::Weekly);
     dtFine->setEnabled(chkFino->isChecked());

@@ -36,6 +36,7 @@ private:
     void ShowKind();
 
     std::string uid_;
+    bool weeklyUntil_ = false; // "Fino al" as last chosen for a weekly event
 
     QComboBox* cboTipo = nullptr;
     QLineEdit* txtDescrizione = nullptr;

@@ -259,17 +259,18 @@ TEST_F(frmEventiTest, AFileThatCannotBeReadIsNamedAndLeftAlone) {
     EXPECT_EQ(ReadFile(EventsPath()), kHead + kSimple);
 }
 
-// Each kind shows the controls it uses.
+// Each kind shows the controls it uses; an absence always has a last day, which a weekly
+// event chosen after it does not take over.
 TEST_F(frmEventiTest, TheFormShowsOnlyWhatTheKindUses) {
     struct Case {
         const char* kind;
-        bool lastDay, lastDayOptional, time, age;
+        bool lastDay, lastDayOptional, lastDayTicked, time, age;
     };
     const Case cases[] = {
-        {"Compleanno o anniversario", false, false, false, true},
-        {"Appuntamento", false, false, true, false},
-        {"Assenza di più giorni", true, false, false, false},
-        {"Settimanale", true, true, true, false},
+        {"Compleanno o anniversario", false, false, false, false, true},
+        {"Appuntamento", false, false, false, true, false},
+        {"Assenza di più giorni", true, false, true, false, false},
+        {"Settimanale", true, true, false, true, false},
     };
     frmEvento form(std::nullopt);
     auto* kind = Control<QComboBox>(form, "cboTipo");
@@ -277,6 +278,10 @@ TEST_F(frmEventiTest, TheFormShowsOnlyWhatTheKindUses) {
         kind->setCurrentIndex(kind->findText(QString::fromUtf8(c.kind)));
         EXPECT_EQ(!Control<QDateEdit>(form, "dtFine")->isHidden(), c.lastDay) << c.kind;
         EXPECT_EQ(Control<QCheckBox>(form, "chkFino")->isEnabled(), c.lastDayOptional) << c.kind;
+        if (c.lastDay) {
+            EXPECT_EQ(Control<QCheckBox>(form, "chkFino")->isChecked(), c.lastDayTicked) << c.kind;
+            EXPECT_EQ(Control<QDateEdit>(form, "dtFine")->isEnabled(), c.lastDayTicked) << c.kind;
+        }
         EXPECT_EQ(!Control<QTimeEdit>(form, "timeOra")->isHidden(), c.time) << c.kind;
         EXPECT_EQ(!Control<QCheckBox>(form, "chkEta")->isHidden(), c.age) << c.kind;
     }
