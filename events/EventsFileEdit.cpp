@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <ctime>
 #include <exception>
+#include <map>
 #include <random>
 #include <set>
 
@@ -479,7 +480,7 @@ struct EventsFileOpening {
                 draft.pieces_.push_back(EventsFileDraft::TextPiece(
                     std::string(bytes.substr(0, bytes.size() - utf8.text.size()))));
             }
-            std::size_t listed = 0;
+            std::size_t components = 0; // zone descriptions too: each is parsed on its own
             for (const Cut& cut : CutAtComponents(utf8.text)) {
                 EventsFileDraft::Piece piece;
                 piece.text = std::string(utf8.text.substr(cut.from, cut.to - cut.from));
@@ -487,9 +488,9 @@ struct EventsFileOpening {
                 piece.unterminated = cut.unterminated;
                 if (cut.kind == Cut::Component) {
                     piece.listed = cut.name != "VTIMEZONE";
-                    if (piece.listed && ++listed > kMaxEditedFileEvents) {
-                        return Refused("il file ha più di " + std::to_string(kMaxEditedFileEvents) +
-                                       " eventi");
+                    if (++components > kMaxEditedFileEvents) {
+                        return Refused("il file descrive più di " +
+                                       std::to_string(kMaxEditedFileEvents) + " eventi");
                     }
                     piece.kept.component = cut.name;
                     if (piece.listed) {
@@ -497,8 +498,6 @@ struct EventsFileOpening {
                         piece.event = std::move(understood.event);
                         piece.kept = std::move(understood.kept);
                         piece.zones = std::move(understood.zones);
-                    } else {
-                        piece.zones = ZoneNames(piece.text);
                     }
                 }
                 draft.pieces_.push_back(std::move(piece));
@@ -569,6 +568,11 @@ std::vector<ListedEvent> EventsFileDraft::Listed() const {
     return listed;
 }
 
+ListedEvent EventsFileDraft::At(std::size_t index) const {
+    const Piece& piece = pieces_.at(listed_.at(index));
+    return {piece.event, piece.kept};
+}
+
 void EventsFileDraft::Replace(std::size_t index, EditableEvent event) {
     Piece& piece = pieces_.at(listed_.at(index));
     if (event.uid.empty()) {
@@ -619,10 +623,12 @@ std::string EventsFileDraft::Merge(std::string_view text) {
         return other.problem;
     }
     std::vector<Piece> merged;
-    std::vector<const Piece*> zones;
+    std::map<std::string, const std::string*> zones; // by TZID, the first description
     for (const Piece& piece : other.draft.pieces_) {
         if (!piece.listed && piece.kept.component == "VTIMEZONE") {
-            zones.push_back(&piece);
+            for (const std::string& name : EventsFileOpening::ZoneNames(piece.text)) {
+                zones.emplace(name, &piece.text);
+            }
         }
     }
     for (Piece& piece : other.draft.pieces_) {
@@ -632,11 +638,8 @@ std::string EventsFileDraft::Merge(std::string_view text) {
         std::string block;
         for (const std::string& name :
              std::set<std::string>(piece.zones.begin(), piece.zones.end())) {
-            const auto zone = std::find_if(zones.begin(), zones.end(), [&](const Piece* z) {
-                return !z->zones.empty() && z->zones.front() == name;
-            });
-            if (zone != zones.end()) {
-                block += (*zone)->text;
+            if (const auto zone = zones.find(name); zone != zones.end()) {
+                block += *zone->second;
             }
         }
         if (!piece.text.empty() && piece.text.back() != '\n') {

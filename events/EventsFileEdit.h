@@ -12,7 +12,8 @@
 #include <string_view>
 #include <vector>
 
-// Events listed at most: a file holding more is not opened for editing.
+// Events (zone descriptions counted with them) at most: a file holding more is not opened for
+// editing.
 inline constexpr std::size_t kMaxEditedFileEvents = 20'000;
 // The longest SUMMARY kept whole by the events reader, in characters.
 inline constexpr std::size_t kMaxEventSummaryCharacters = 600;
@@ -67,6 +68,8 @@ public:
     // The listed events in the file's order; added ones go at the end of its last calendar.
     std::vector<ListedEvent> Listed() const;
     std::size_t Count() const { return listed_.size(); }
+    // Listed event `index` (< Count()) alone.
+    ListedEvent At(std::size_t index) const;
 
     // Changes of listed event `index` (< Count()); `event` must have no EventProblem.
     void Replace(std::size_t index, EditableEvent event);
@@ -91,7 +94,7 @@ private:
         std::optional<EditableEvent> event; // understood
         bool rewritten = false;             // written anew from `event`
         KeptEvent kept;
-        std::vector<std::string> zones; // the zones it names; a zone: its own name
+        std::vector<std::string> zones; // the zones a listed one names
     };
     static Piece TextPiece(std::string text, bool calendarEnd = false);
     std::size_t InsertionPoint() const;

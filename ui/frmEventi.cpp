@@ -232,7 +232,7 @@ void frmEventi::ShowButtons() {
     const int row = tblEventi->currentRow();
     const bool chosen = usable_ && row >= 0 && row < static_cast<int>(draft_.Count());
     cmdModificaEvento->setEnabled(chosen &&
-                                  draft_.Listed()[static_cast<std::size_t>(row)].event.has_value());
+                                  draft_.At(static_cast<std::size_t>(row)).event.has_value());
     cmdEliminaEvento->setEnabled(chosen);
     cmdAggiungiEvento->setEnabled(usable_ && draft_.Count() < kMaxEditedFileEvents);
     cmdAggiungiDaFile->setEnabled(usable_);
@@ -257,7 +257,7 @@ void frmEventi::cmdModificaEvento_Click() {
     if (!usable_ || row < 0 || row >= static_cast<int>(draft_.Count())) {
         return;
     }
-    const std::optional<EditableEvent> event = draft_.Listed()[static_cast<std::size_t>(row)].event;
+    const std::optional<EditableEvent> event = draft_.At(static_cast<std::size_t>(row)).event;
     if (!event) {
         return; // kept as it stands
     }
@@ -275,7 +275,7 @@ void frmEventi::cmdEliminaEvento_Click() {
     if (!usable_ || row < 0 || row >= static_cast<int>(draft_.Count())) {
         return;
     }
-    const ListedEvent item = draft_.Listed()[static_cast<std::size_t>(row)];
+    const ListedEvent item = draft_.At(static_cast<std::size_t>(row));
     const std::string summary = item.event ? item.event->summary : item.kept.summary;
     const QString question =
         item.event ? QStringLiteral("Eliminare l'evento «%1»?").arg(QString::fromStdString(summary))
@@ -332,7 +332,8 @@ void frmEventi::cmdSalva_Click() {
 
 void frmEventi::keyPressEvent(QKeyEvent* event) {
     // Enter presses the focused button, and in the list changes the chosen event; the dialog
-    // has no default button, so that Enter never saves by accident. Esc is "Annulla".
+    // has no default button, so that Enter never saves by accident. Delete in the list deletes
+    // the chosen event (after the question). Esc is "Annulla".
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         QWidget* focused = focusWidget();
         if (auto* button = qobject_cast<QPushButton*>(focused)) {
@@ -340,6 +341,11 @@ void frmEventi::keyPressEvent(QKeyEvent* event) {
         } else if (focused == tblEventi) {
             cmdModificaEvento_Click();
         }
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Delete && focusWidget() == tblEventi) {
+        cmdEliminaEvento_Click();
         event->accept();
         return;
     }

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimeEdit>
 
 #include <deque>
@@ -157,7 +158,8 @@ TEST_F(frmEventiTest, ImportedEventsSurviveAnEditOfAnotherByteForByte) {
         EXPECT_EQ(Control<QLineEdit>(form, "txtDescrizione")->text(), QStringLiteral("Gita"));
         Fill(form, {"Assenza di più giorni", "Gita al lago", QDate(2027, 7, 5), QDate(2027, 7, 6)});
     });
-    Control<QPushButton>(*dialog, "cmdModificaEvento")->click();
+    QTest::keyClick(table, Qt::Key_Return); // as "Modifica…"
+    EXPECT_TRUE(forms.empty());
     EXPECT_EQ(table->item(1, 0)->text(), QStringLiteral("05/07/2027 – 06/07/2027"));
     Control<QPushButton>(*dialog, "cmdSalva")->click();
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
@@ -179,7 +181,7 @@ TEST_F(frmEventiTest, ImportedEventsAreDeletedWholeAfterAYesAndMergedFromAFile) 
     Control<QPushButton>(*dialog, "cmdEliminaEvento")->click();
     EXPECT_EQ(table->rowCount(), 2);
     answer = true;
-    Control<QPushButton>(*dialog, "cmdEliminaEvento")->click();
+    QTest::keyClick(table, Qt::Key_Delete); // as "Elimina"
     EXPECT_EQ(Column(table, 1), QStringList{"Gita"});
     EXPECT_EQ(questions, (QStringList{"Eliminare l'evento importato «Corso», per intero?",
                                       "Eliminare l'evento importato «Corso», per intero?"}));
