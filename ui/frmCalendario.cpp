@@ -579,7 +579,15 @@ void frmCalendario::cmdTurno_Click() {
 void frmCalendario::cmdEventi_Click() {
     std::string path = services_.eventsFilePath ? services_.eventsFilePath() : std::string{};
     if (path.empty()) {
-        path = ConfigFolderPath() + "Eventi.ics"; // made by "Salva"
+        const std::string folder = ConfigFolderPath();
+        if (folder.empty()) { // no home folder: nowhere to keep the events
+            std::string problem;
+            MakeConfigFolder(&problem);
+            ShowMessage("Impossibile modificare gli eventi personali: " + problem + ".",
+                        MessageIcon::Error);
+            return;
+        }
+        path = folder + "Eventi.ics"; // made by "Salva"
     }
     EventsDialogServices dialogServices;
     dialogServices.showModal = services_.showModal; // its edit form, as the window's dialogs
