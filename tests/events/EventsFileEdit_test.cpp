@@ -283,6 +283,14 @@ std::string Nested(int depth) {
     return text + "END:VCALENDAR\r\n";
 }
 
+std::string ManyEvents(std::size_t count) {
+    std::string text = "BEGIN:VCALENDAR\r\n";
+    for (std::size_t i = 0; i < count; ++i) {
+        text += "BEGIN:VEVENT\r\nDTSTART;VALUE=DATE:20270101\r\nSUMMARY:x\r\nEND:VEVENT\r\n";
+    }
+    return text + "END:VCALENDAR\r\n";
+}
+
 TEST(EventsFileEditTest, HostileTextsAreRefusedOrKeptAsTheyStand) {
     struct Case {
         const char* what;
@@ -298,6 +306,8 @@ TEST(EventsFileEditTest, HostileTextsAreRefusedOrKeptAsTheyStand) {
         {"300,000 nested components", Nested(300'000),
          "non è un file iCalendar leggibile (ha componenti annidati per più di 64 livelli)"},
         {"nesting within the limit", Nested(60), ""},
+        {"more events than are listed", ManyEvents(kMaxEditedFileEvents + 1),
+         "il file descrive più di 20000 eventi"},
         {"an event left open at the calendar's end",
          "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nDTSTART:20270101\r\nSUMMARY:a\r\nEND:VCALENDAR\r\n",
          ""},
