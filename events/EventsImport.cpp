@@ -455,6 +455,34 @@ void ExpandRdates(icalcomponent* event, const EventShape& shape, StartsSeen& see
     }
 }
 
+// True when `event` asks for the age to be printed after its name (X-ALMARION-ETA:1).
+bool ShowsAge(icalcomponent* event) {
+    for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_X_PROPERTY); p;
+         p = icalcomponent_get_next_property(event, ICAL_X_PROPERTY)) {
+        const char* name = icalproperty_get_x_name(p);
+        const char* value = icalproperty_get_x(p);
+        if (name && value && EqualsNoCase(name, "X-ALMARION-ETA") && TrimBlanks(value) == "1") {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A birthday's or anniversary's text in `year`: "Anna (40)", the years since its first
+// date, when the event repeats every year and asks for them; the text alone otherwise.
+std::string WithAge(std::string text, icalcomponent* event, const icaltimetype& start,
+                    const EventRules& rules, int year) {
+    const bool yearly =
+        std::any_of(rules.rules.begin(), rules.rules.end(), [](const icalrecurrencetype& rule) {
+            return rule.freq == ICAL_YEARLY_RECURRENCE;
+        });
+    const int age = year - start.year;
+    if (yearly && age > 0 && ShowsAge(event)) {
+        text += " (" + std::to_string(age) + ")";
+    }
+    return text;
+}
+
 // One VEVENT: its start, its repetitions inside the year, minus exceptions and overridden
 // occurrences.
 void ExpandEvent(icalcomponent* event, const OverrideMap& overrides, bool isOverride,
@@ -470,13 +498,14 @@ void ExpandEvent(icalcomponent* event, const OverrideMap& overrides, bool isOver
     }
     NoteUnknownZone(event, start, state);
 
-    const EventShape shape{.start = start,
-                           .length = EventLength(event, start, *localStart, state),
-                           .text = OneLine(icalcomponent_get_summary(event)),
-                           .excluded = ExcludedStarts(event, overrides, isOverride)};
+    const EventRules rules = isOverride ? EventRules{} : RulesOf(event);
+    const EventShape shape{
+        .start = start,
+        .length = EventLength(event, start, *localStart, state),
+        .text = WithAge(OneLine(icalcomponent_get_summary(event)), event, start, rules, state.year),
+        .excluded = ExcludedStarts(event, overrides, isOverride)};
     const SearchWindow window = WindowOfTheYear(shape, state.year);
 
-    const EventRules rules = isOverride ? EventRules{} : RulesOf(event);
     const bool hasRdates =
         !isOverride && icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY) != nullptr;
     StartsSeen seen{hasRdates || rules.rules.size() > 1};

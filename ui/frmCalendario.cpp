@@ -17,6 +17,7 @@
 #include "frmAbout.h"
 #include "frmAnteprima.h"
 #include "frmEsporta.h"
+#include "frmEventi.h"
 #include "frmTurno.h"
 #include "processt.h"
 
@@ -155,7 +156,7 @@ void frmCalendario::BuildDecoration() {
 
 // The controls Tab reaches. Positions 0 to 14 of the Tab order are the window's original
 // ones with the rota's button right after "Stampa turno"; the place's list, the events check
-// box, the preview button and the export's button follow them.
+// box with its button, the preview button and the export's button follow them.
 void frmCalendario::BuildControls() {
     TabOrder tabOrder;
 
@@ -188,8 +189,8 @@ void frmCalendario::BuildControls() {
          "Stampa note fine pagina"},
         {&W::chkTurno, "chkTurno", 12, {600, 5640, 1455, 495}, &W::chkTurno_Click,
          "Stampa turno"},
-        // In the free space right of "Stampa turno", on its line.
-        {&W::chkEventi, "chkEventi", 16, {3600, 5640, 2850, 495}, &W::chkEventi_Click,
+        // In the free space right of "Stampa turno", on its line, its button at its right.
+        {&W::chkEventi, "chkEventi", 16, {3510, 5640, 2160, 495}, &W::chkEventi_Click,
          "Stampa eventi personali"},
     };
     // clang-format on
@@ -233,12 +234,14 @@ void frmCalendario::BuildControls() {
         // Right of "Stampa turno", on its line, before the events check box.
         {&W::cmdTurno, "cmdTurno", 13, {2100, 5700, 1300, 375}, &W::cmdTurno_Click,
          "Imposta…", "Imposta il ciclo dei turni, dove si trova e le variazioni"},
+        {&W::cmdEventi, "cmdEventi", 17, {5685, 5700, 810, 375}, &W::cmdEventi_Click,
+         "Eventi…", "Aggiunge, modifica ed elimina gli eventi personali"},
     };
     const ButtonRow<W, QToolButton> pictureButtons[] = {
-        {&W::Image3, "Image3", 17, {3840, 6675, 480, 480}, &W::Image3_Click,
+        {&W::Image3, "Image3", 18, {3840, 6675, 480, 480}, &W::Image3_Click,
          "", "Anteprima e stampa del calendario", ":/images/image3.png", 32},
         // Between the printer picture and the help button; the last of the Tab order.
-        {&W::cmdEsporta, "cmdEsporta", 18, {4440, 6675, 480, 480}, &W::cmdEsporta_Click,
+        {&W::cmdEsporta, "cmdEsporta", 19, {4440, 6675, 480, 480}, &W::cmdEsporta_Click,
          "", "Esporta per il calendario del telefono…"},
     };
     // clang-format on
@@ -246,6 +249,10 @@ void frmCalendario::BuildControls() {
     MakeButtons(*this, pictureButtons, tabOrder);
     cmdEsporta->setIcon(PhoneCalendarIcon());
     cmdEsporta->setIconSize(QSize(30, 30));
+    // The events' line holds the check box and its button in the smaller type of the place
+    // controls above it: in the window's type the two captions do not fit side by side.
+    chkEventi->setFont(ArialFont(8));
+    cmdEventi->setFont(ArialFont(8));
 
     BuildPlaceChoice();
     tabOrder.emplace_back(15, cboLuogo);
@@ -288,6 +295,8 @@ void frmCalendario::NameForScreenReaders() {
     SetAccessibleText(cmdInfo, "Informazioni", "Mostra le informazioni sul programma");
     SetAccessibleText(cmdTurno, "Imposta il turno",
                       "Imposta il ciclo dei turni, dove si trova e le variazioni");
+    SetAccessibleText(cmdEventi, "Modifica gli eventi personali",
+                      "Aggiunge, modifica ed elimina gli eventi personali");
     SetAccessibleText(Image1, "Logo di Almarion");
     SetAccessibleText(Image2, "Immagine: calendari");
     SetAccessibleText(Image5, "Immagine: tavolozza dei colori");
@@ -426,10 +435,8 @@ void frmCalendario::LoadEventsChoice() {
     if (EventsFile_.empty()) {
         chkEventi->setChecked(false);
         chkEventi->setEnabled(false);
-        const std::string folder = ConfigFolderPath();
-        chkEventi->setToolTip(
-            QStringLiteral("Nessun file Eventi.ics in %1")
-                .arg(QString::fromStdString(folder.empty() ? "~/.config/almarion/" : folder)));
+        chkEventi->setToolTip(QStringLiteral("Nessun evento personale: il pulsante «Eventi…» "
+                                             "accanto permette di aggiungerne."));
         return;
     }
     bool print = true;
@@ -623,6 +630,39 @@ void frmCalendario::cmdTurno_Click() {
         imgSpunta[6]->setPixmap(imgOk[0]->pixmap());
     }
     VariationsProblemTold_.clear();
+    emit CalendarInputsChanged();
+}
+
+void frmCalendario::cmdEventi_Click() {
+    std::string path = services_.eventsFilePath ? services_.eventsFilePath() : std::string{};
+    if (path.empty()) {
+        const std::string folder = ConfigFolderPath();
+        if (folder.empty()) { // no home folder: nowhere to keep the events
+            std::string problem;
+            MakeConfigFolder(&problem);
+            ShowMessage("Impossibile modificare gli eventi personali: " + problem + ".",
+                        MessageIcon::Error);
+            return;
+        }
+        path = folder + "Eventi.ics"; // made by "Salva"
+    }
+    EventsDialogServices dialogServices;
+    dialogServices.showModal = services_.showModal; // its edit form, as the window's dialogs
+    frmEventi dialog(path, this, std::move(dialogServices));
+    services_.showModal(dialog);
+    if (dialog.result() != QDialog::Accepted) {
+        return;
+    }
+    // The saved events are printed from now on, without a restart.
+    EventsFile_ = services_.eventsFilePath ? services_.eventsFilePath() : std::string{};
+    if (EventsFile_.empty()) {
+        EventsFile_ = path;
+    }
+    chkEventi->setEnabled(true);
+    chkEventi->setChecked(true);
+    chkEventi->setToolTip(
+        QStringLiteral("Stampa gli eventi del file %1").arg(QString::fromStdString(EventsFile_)));
+    chkEventi_Click(); // remembered as chosen
     emit CalendarInputsChanged();
 }
 

@@ -56,6 +56,9 @@ public:
     void cmdHelpPrintTurno_Click();
     // "Imposta…" beside "Stampa turno": the rota dialog; after "Salva" the shift is printed.
     void cmdTurno_Click();
+    // "Eventi…" beside "Stampa eventi personali": the events dialog; after "Salva" the events
+    // are printed.
+    void cmdEventi_Click();
     void cboLuogo_Click();
     void Form_Unload();
     // The printer picture beside "Crea calendario pdf": opens the preview window.
@@ -118,6 +121,7 @@ private:
     QCheckBox* chkTurno = nullptr;
     QPushButton* cmdTurno = nullptr;
     QCheckBox* chkEventi = nullptr;
+    QPushButton* cmdEventi = nullptr;
     std::array<QLabel*, 7> imgSpunta{};
     std::array<QLabel*, 2> imgOk{};
     QLabel* Image6 = nullptr;

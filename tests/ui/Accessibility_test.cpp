@@ -3,6 +3,8 @@
 
 #include "UiTestSupport.h"
 #include "frmAbout.h"
+#include "frmEventi.h"
+#include "frmEvento.h"
 #include "frmTurno.h"
 
 #include <QAbstractItemView>
@@ -111,8 +113,10 @@ TEST_F(AccessibilityTest, EveryControlOfBothWindowsHasAName) {
 
 // The rota dialog's own controls, tables, date boxes and text box included; the pieces Qt
 // builds inside them (headers, a combo box's or a date box's text field) are named by Qt.
-TEST_F(AccessibilityTest, RotaDialogNamesEveryControlAndItsArrows) {
-    frmTurno dialog("", 2027, nullptr, [](const QString&) { return false; });
+// The dialog's own controls, tables, date boxes and text boxes included, each with an object
+// name and a name for screen readers; the pieces Qt builds inside them (headers, a combo
+// box's or a date box's text field) are named by Qt. The count of those checked.
+int ExpectEveryControlNamed(QWidget& dialog) {
     const auto insideAnother = [](QWidget* w) {
         for (QWidget* up = w->parentWidget(); up != nullptr; up = up->parentWidget()) {
             if (qobject_cast<QAbstractItemView*>(up) || qobject_cast<QAbstractSpinBox*>(up) ||
@@ -136,13 +140,36 @@ TEST_F(AccessibilityTest, RotaDialogNamesEveryControlAndItsArrows) {
         EXPECT_FALSE(AccessibleText(control, QAccessible::Name).trimmed().isEmpty())
             << control->objectName().toStdString();
     }
-    EXPECT_GT(checked, 20) << "the dialog's controls were found";
+    return checked;
+}
+
+TEST_F(AccessibilityTest, RotaDialogNamesEveryControlAndItsArrows) {
+    frmTurno dialog("", 2027, nullptr, [](const QString&) { return false; });
+    EXPECT_GT(ExpectEveryControlNamed(dialog), 20) << "the dialog's controls were found";
     const NameCase cases[] = {
         {"cmdMesePrecedente", "Mese precedente", true}, // its tooltip
         {"cmdMeseSuccessivo", "Mese successivo", true}, {"dtRiferimento", "Il giorno", false},
         {"cboPosizione", "Ho il turno", false},         {"tblVoci", "Voci del ciclo", true},
     };
     ExpectAccessibleTexts(dialog, cases);
+}
+
+TEST_F(AccessibilityTest, EventsDialogAndItsFormNameEveryControl) {
+    frmEventi dialog((folder_ / "Eventi.ics").string());
+    EXPECT_GE(ExpectEveryControlNamed(dialog), 8) << "the dialog's controls were found";
+    frmEvento form(std::nullopt);
+    EXPECT_GE(ExpectEveryControlNamed(form), 12) << "the form's controls were found";
+    const NameCase cases[] = {
+        {"txtDescrizione", "Descrizione", true}, // its example text
+        {"dtData", "Data", false},
+        {"timeFine", "Ora di fine", false},
+        {"chkEta", "Mostra gli anni", true},
+    };
+    ExpectAccessibleTexts(form, cases);
+    frmCalendario main(StandIns());
+    main.Form_Load();
+    const NameCase mainCases[] = {{"cmdEventi", "Modifica gli eventi personali", true}};
+    ExpectAccessibleTexts(main, mainCases);
 }
 
 } // namespace

@@ -67,7 +67,7 @@ TEST_F(EventsCheckBoxTest, WithoutEventsFileItIsOffAndGreyedAndTheUsualJobRuns) 
     const auto window = Load("");
     EXPECT_FALSE(Box(*window)->isEnabled());
     EXPECT_FALSE(Box(*window)->isChecked());
-    EXPECT_NE(Box(*window)->toolTip().indexOf(QStringLiteral("Eventi.ics")), -1);
+    EXPECT_NE(Box(*window)->toolTip().indexOf(QStringLiteral("«Eventi…»")), -1);
     window->findChild<QPushButton*>(QStringLiteral("cmdCrea"))->click();
     EXPECT_EQ(log.jobs.size(), 1u);
     EXPECT_TRUE(eventJobs.empty());

@@ -359,8 +359,10 @@ TEST_F(MainWindowPreviewTest, PrinterPictureOpensAPreviewThatFollowsTheWindow) {
     EXPECT_EQ(image3->geometry(), QRect(3840 / 15, 6675 / 15, 480 / 15, 480 / 15));
     EXPECT_FALSE(image3->accessibleName().isEmpty());
     EXPECT_FALSE(image3->toolTip().isEmpty());
-    // Last in the tab order, after the design's controls and the events box.
-    EXPECT_EQ(window.findChild<QCheckBox*>(QStringLiteral("chkEventi"))->nextInFocusChain(),
+    // In the tab order after the design's controls, the events box and its button.
+    EXPECT_EQ(window.findChild<QCheckBox*>(QStringLiteral("chkEventi"))
+                  ->nextInFocusChain()
+                  ->nextInFocusChain(),
               image3);
 
     image3->click();

@@ -357,13 +357,13 @@ TEST_F(MainWindowTest, ControlsCarryTheirCaptionsTooltipsAndHandCursor) {
     EXPECT_NE(Control<QLabel>(*window, "Label1")->cursor().shape(), Qt::BitmapCursor);
 
     // The tab order, as Tab presses walk it from cmdCrea; the rota's button follows "Stampa
-    // turno" (greyed here), the place's list, the preview button (Image3) and the export's
-    // button come after the design's controls.
+    // turno" (greyed here), the place's list, the events' button (its check box greyed here),
+    // the preview button (Image3) and the export's button come after the design's controls.
     window->activateWindow();
     QApplication::setActiveWindow(window.get());
     cmdCrea->setFocus();
     QStringList order;
-    for (int i = 0; i < 18; ++i) {
+    for (int i = 0; i < 19; ++i) {
         QWidget* focused = QApplication::focusWidget();
         ASSERT_NE(focused, nullptr);
         if (qobject_cast<QComboBox*>(focused->parentWidget())) {
@@ -372,11 +372,11 @@ TEST_F(MainWindowTest, ControlsCarryTheirCaptionsTooltipsAndHandCursor) {
         order << focused->objectName();
         QTest::keyClick(focused, Qt::Key_Tab);
     }
-    EXPECT_EQ(order,
-              (QStringList{"cmdCrea", "chkTesto3D", "chkPrintColor", "cboAnno", "chkProgressivi",
-                           "chkPrintMese_P_S", "optTextColor_0", "chkNote", "chkZodiaco",
-                           "chkFasiSoleLuna", "cmdInfo", "cmdTurno", "cmdHelpPrintTurno",
-                           "cboLuogo", "Image3", "cmdEsporta", "cmdCrea", "chkTesto3D"}));
+    EXPECT_EQ(order, (QStringList{"cmdCrea", "chkTesto3D", "chkPrintColor", "cboAnno",
+                                  "chkProgressivi", "chkPrintMese_P_S", "optTextColor_0", "chkNote",
+                                  "chkZodiaco", "chkFasiSoleLuna", "cmdInfo", "cmdTurno",
+                                  "cmdHelpPrintTurno", "cboLuogo", "cmdEventi", "Image3",
+                                  "cmdEsporta", "cmdCrea", "chkTesto3D"}));
 }
 
 TEST_F(MainWindowTest, InformationWindowOpensModallyOverTheMainWindow) {
