@@ -201,7 +201,9 @@ frmTurno::frmTurno(const std::string& shiftFile, int year, QWidget* parent, Rota
         }
     });
     connect(tblVariazioni, &QTableWidget::currentCellChanged, this,
-            [this] { cmdRimuoviVariazione->setEnabled(tblVariazioni->currentRow() >= 0); });
+            &frmTurno::tblVariazioni_Choose);
+    connect(cmdModificaVariazione, &QPushButton::clicked, this,
+            &frmTurno::cmdModificaVariazione_Click);
     connect(cmdAggiungiVariazione, &QPushButton::clicked, this,
             &frmTurno::cmdAggiungiVariazione_Click);
     connect(txtVariazione, &QLineEdit::returnPressed, this, &frmTurno::cmdAggiungiVariazione_Click);
@@ -291,11 +293,14 @@ QWidget* frmTurno::BuildVariations() {
     txtVariazione->setValidator(
         new ShiftTextValidator(kMaxShiftVariationTextBytes, false, txtVariazione));
     cmdAggiungiVariazione =
-        MakeButton(group, "cmdAggiungiVariazione", QStringLiteral("Aggiungi variazione"),
+        MakeButton(group, "cmdAggiungiVariazione", QStringLiteral("Aggiungi"),
                    QStringLiteral("Aggiunge in fondo all'elenco i giorni scelti con il testo"));
-    cmdRimuoviVariazione =
-        MakeButton(group, "cmdRimuoviVariazione", QStringLiteral("Rimuovi variazione"),
-                   QStringLiteral("Rimuove la variazione scelta nell'elenco"));
+    cmdModificaVariazione =
+        MakeButton(group, "cmdModificaVariazione", QStringLiteral("Modifica"),
+                   QStringLiteral("Cambia la variazione scelta nell'elenco con i giorni e il "
+                                  "testo scritti qui"));
+    cmdRimuoviVariazione = MakeButton(group, "cmdRimuoviVariazione", QStringLiteral("Rimuovi"),
+                                      QStringLiteral("Rimuove la variazione scelta nell'elenco"));
     auto* row = new QHBoxLayout;
     row->addWidget(
         MakeBuddyLabel(group, "lblVariazioneDal", QStringLiteral("&Dal"), dtVariazioneDal));
@@ -305,6 +310,7 @@ QWidget* frmTurno::BuildVariations() {
     row->addWidget(MakeBuddyLabel(group, "lblVariazione", QStringLiteral("Te&sto"), txtVariazione));
     row->addWidget(txtVariazione, 1);
     row->addWidget(cmdAggiungiVariazione);
+    row->addWidget(cmdModificaVariazione);
     row->addWidget(cmdRimuoviVariazione);
 
     auto* overlap = new QLabel(
@@ -328,6 +334,9 @@ void frmTurno::NameControls() {
     tblVoci->setAccessibleDescription(
         QStringLiteral("Una riga per posizione del ciclo; F2 o una lettera modifica la voce"));
     tblVariazioni->setAccessibleName(QStringLiteral("Variazioni"));
+    cmdAggiungiVariazione->setAccessibleName(QStringLiteral("Aggiungi variazione"));
+    cmdModificaVariazione->setAccessibleName(QStringLiteral("Modifica variazione"));
+    cmdRimuoviVariazione->setAccessibleName(QStringLiteral("Rimuovi variazione"));
     lblNota->setAccessibleName(QStringLiteral("Nota"));
 }
 
@@ -484,28 +493,66 @@ void frmTurno::ShowVariations() {
         }
     }
     cmdRimuoviVariazione->setEnabled(tblVariazioni->currentRow() >= 0);
+    cmdModificaVariazione->setEnabled(tblVariazioni->currentRow() >= 0);
     strip_->Redraw();
 }
 
-void frmTurno::cmdAggiungiVariazione_Click() {
+std::optional<ShiftVariation> frmTurno::VariationInForm() {
     const QDate first = dtVariazioneDal->date();
     const QDate last = dtVariazioneAl->date();
     if (last < first) {
         ShowMessage("La variazione finisce prima di cominciare: la data «al» viene prima della "
                     "data «Dal».",
                     MessageIcon::Error);
-        return;
+        return std::nullopt;
     }
     const std::string typed = txtVariazione->text().toStdString();
     const std::string_view text = TrimBlanks(typed);
     if (text.empty()) {
         ShowMessage("Scrivere il testo della variazione, ad esempio FERIE.", MessageIcon::Error);
+        return std::nullopt;
+    }
+    return ShiftVariation{DayOf(first), DayOf(last), std::string(text)};
+}
+
+void frmTurno::cmdAggiungiVariazione_Click() {
+    auto variation = VariationInForm();
+    if (!variation) {
         return;
     }
-    draft_.variations.push_back({DayOf(first), DayOf(last), std::string(text)});
+    draft_.variations.push_back(std::move(*variation));
     ShowVariations();
     tblVariazioni->setCurrentCell(tblVariazioni->rowCount() - 1, 0);
     txtVariazione->clear();
+}
+
+void frmTurno::cmdModificaVariazione_Click() {
+    const int row = tblVariazioni->currentRow();
+    if (row < 0 || row >= static_cast<int>(draft_.variations.size())) {
+        return;
+    }
+    auto variation = VariationInForm();
+    if (!variation) {
+        return;
+    }
+    draft_.variations[static_cast<std::size_t>(row)] = std::move(*variation);
+    ShowVariations();
+    tblVariazioni->setCurrentCell(row, 0);
+}
+
+void frmTurno::tblVariazioni_Choose() {
+    const int row = tblVariazioni->currentRow();
+    const bool chosen = row >= 0 && row < static_cast<int>(draft_.variations.size());
+    cmdRimuoviVariazione->setEnabled(chosen);
+    cmdModificaVariazione->setEnabled(chosen);
+    if (!chosen) {
+        return;
+    }
+    const ShiftVariation& variation = draft_.variations[static_cast<std::size_t>(row)];
+    dtVariazioneAl->setDate(DateOf(variation.last));
+    dtVariazioneDal->setDate(DateOf(variation.first));
+    dtVariazioneAl->setDate(DateOf(variation.last));
+    txtVariazione->setText(QString::fromStdString(variation.text));
 }
 
 void frmTurno::cmdRimuoviVariazione_Click() {

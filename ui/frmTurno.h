@@ -7,6 +7,8 @@
 
 #include <QDialog>
 
+#include <optional>
+
 #include <functional>
 #include <string>
 
@@ -42,12 +44,18 @@ public:
     void cboModello_Click(int index);
     void cmdAggiungiVariazione_Click();
     void cmdRimuoviVariazione_Click();
+    void cmdModificaVariazione_Click();
     void cmdSalva_Click();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The variation the form below the list describes; none, after telling why, when it
+    // describes none.
+    std::optional<ShiftVariation> VariationInForm();
+    // A chosen row of the list: its variation in the form, ready to be changed.
+    void tblVariazioni_Choose();
     QWidget* BuildEntries();
     QWidget* BuildWhere();
     QWidget* BuildVariations();
@@ -82,6 +90,7 @@ private:
     QLineEdit* txtVariazione = nullptr;
     QPushButton* cmdAggiungiVariazione = nullptr;
     QPushButton* cmdRimuoviVariazione = nullptr;
+    QPushButton* cmdModificaVariazione = nullptr;
     QPushButton* cmdSalva = nullptr;
     QPushButton* cmdAnnulla = nullptr;
 };

@@ -148,8 +148,11 @@ TEST_F(AccessibilityTest, RotaDialogNamesEveryControlAndItsArrows) {
     EXPECT_GT(ExpectEveryControlNamed(dialog), 20) << "the dialog's controls were found";
     const NameCase cases[] = {
         {"cmdMesePrecedente", "Mese precedente", true}, // its tooltip
-        {"cmdMeseSuccessivo", "Mese successivo", true}, {"dtRiferimento", "Il giorno", false},
-        {"cboPosizione", "Ho il turno", false},         {"tblVoci", "Voci del ciclo", true},
+        {"cmdMeseSuccessivo", "Mese successivo", true},
+        {"dtRiferimento", "Il giorno", false},
+        {"cboPosizione", "Ho il turno", false},
+        {"tblVoci", "Voci del ciclo", true},
+        {"cmdModificaVariazione", "Modifica variazione", true},
     };
     ExpectAccessibleTexts(dialog, cases);
 }

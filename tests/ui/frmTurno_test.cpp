@@ -446,6 +446,24 @@ TEST_F(frmTurnoTest, VariationsAreAddedInOrderAndABackwardRangeIsRefused) {
     EXPECT_EQ(ColumnTexts(table, 2), (QStringList{"FERIE", "Corso"}));
     EXPECT_EQ(dialog->Draft().VariationsFileText(),
               "2027-08-02..2027-08-15;FERIE\n2027-08-10;Corso\n");
+
+    // A chosen row comes back into the form, to be changed in place.
+    table->setCurrentCell(0, 0);
+    EXPECT_EQ(from->date(), QDate(2027, 8, 2));
+    EXPECT_EQ(to->date(), QDate(2027, 8, 15));
+    EXPECT_EQ(text->text(), QStringLiteral("FERIE"));
+    to->setDate(QDate(2027, 8, 20));
+    text->setText(QStringLiteral("Ferie estive"));
+    Control<QPushButton>(*dialog, "cmdModificaVariazione")->click();
+    EXPECT_EQ(dialog->Draft().VariationsFileText(),
+              "2027-08-02..2027-08-20;Ferie estive\n2027-08-10;Corso\n");
+    text->clear();
+    Control<QPushButton>(*dialog, "cmdModificaVariazione")->click(); // no text: told, kept
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_NE(messages[1].text.find("testo"), std::string::npos) << messages[1].text;
+    EXPECT_EQ(ColumnTexts(table, 2), (QStringList{"Ferie estive", "Corso"}));
+    messages.pop_back();
+
     table->setCurrentCell(0, 0);
     Control<QPushButton>(*dialog, "cmdRimuoviVariazione")->click();
     EXPECT_EQ(ColumnTexts(table, 2), QStringList{QStringLiteral("Corso")});
