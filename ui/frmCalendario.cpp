@@ -692,7 +692,12 @@ void frmCalendario::ShowShiftHelp() {
     }
     if (written && FileExists(path)) {
         std::string cause;
-        if (!services_.openWithDefaultHandler(path, &cause)) {
+        bool shown = false;
+        {
+            const BusyCursor busy; // the opener waits for the handler's answer
+            shown = services_.openWithDefaultHandler(path, &cause);
+        }
+        if (!shown) {
             TellFileNotShown(this, services_, "La guida", path, cause);
         }
     } else {
