@@ -8,6 +8,7 @@
 #include "MonthNames.h"
 #include "ShiftCycle.h"
 #include "SunTimes.h"
+#include "TextTrim.h"
 #include "clsPaginor.h"
 
 namespace chr = std::chrono;
@@ -183,14 +184,9 @@ void DrawSunBox(clsPaginor& pdf, const SunTimes& times, const CalendarOptions& o
 }
 
 void DrawSunPlaceName(clsPaginor& pdf, const std::string& name) {
-    // At most 40 bytes (coordinates are kept as typed), cut at a character boundary.
-    std::size_t length = std::min<std::size_t>(name.size(), 40);
-    while (length > 0 && length < name.size() &&
-           (static_cast<unsigned char>(name[length]) & 0xC0) == 0x80) {
-        --length;
-    }
+    // At most 40 bytes: coordinates are kept as typed.
     pdf.SetColorFill(kVersionGrey);
-    pdf.DrawText(18.25f, 0.7f, name.substr(0, length), "Fn1", 7, 1);
+    pdf.DrawText(18.25f, 0.7f, std::string(FirstBytesOf(name, 40)), "Fn1", 7, 1);
     pdf.SetColorFill(kBlack);
 }
 

@@ -74,12 +74,8 @@ ShiftCycle Rejected(std::string why) {
 
 // A field for a message: at most 20 bytes, cut at a character boundary.
 std::string Quoted(std::string_view field) {
-    std::size_t length = std::min<std::size_t>(field.size(), 20);
-    while (length > 0 && length < field.size() &&
-           (static_cast<unsigned char>(field[length]) & 0xC0) == 0x80) {
-        --length;
-    }
-    return "\"" + std::string(field.substr(0, length)) + (length < field.size() ? "…\"" : "\"");
+    const std::string_view shown = FirstBytesOf(field, 20);
+    return "\"" + std::string(shown) + (shown.size() < field.size() ? "…\"" : "\"");
 }
 
 // Field 0: the position, alone or as "P@DATE".

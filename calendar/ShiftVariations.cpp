@@ -19,12 +19,8 @@ constexpr std::string_view kRangeJoin = "..";
 
 // A line for a message: at most 40 bytes, cut at a character boundary.
 std::string Shortened(std::string_view line) {
-    std::size_t length = std::min<std::size_t>(line.size(), 40);
-    while (length > 0 && length < line.size() &&
-           (static_cast<unsigned char>(line[length]) & 0xC0) == 0x80) {
-        --length;
-    }
-    return std::string(line.substr(0, length)) + (length < line.size() ? "…" : "");
+    const std::string_view shown = FirstBytesOf(line, 40);
+    return std::string(shown) + (shown.size() < line.size() ? "…" : "");
 }
 
 // One line's variation, or why it cannot be read.

@@ -3,6 +3,7 @@
 #include "CaselessText.h"
 #include "DayNumbering.h"
 #include "EventsImport.h"
+#include "IcalDate.h"
 #include "IcalInput.h"
 #include "IcalOwned.h"
 #include "InputFile.h"
@@ -33,8 +34,7 @@ std::size_t Characters(std::string_view text) {
 }
 
 bool Usable(chr::year_month_day day) {
-    return day.ok() && static_cast<int>(day.year()) >= kFirstUsableYear &&
-           static_cast<int>(day.year()) <= kLastUsableYear;
+    return day.ok() && IsUsableYear(static_cast<int>(day.year()));
 }
 
 std::string Upper(std::string_view text) {
@@ -43,19 +43,12 @@ std::string Upper(std::string_view text) {
     return upper;
 }
 
-icaltimetype DateValue(chr::year_month_day day) {
+// A floating local time: no zone, as the calendar's own zone reads it.
+icaltimetype TimeValue(chr::year_month_day day, chr::minutes time) {
     icaltimetype t = icaltime_null_time();
     t.year = static_cast<int>(day.year());
     t.month = static_cast<int>(static_cast<unsigned>(day.month()));
     t.day = static_cast<int>(static_cast<unsigned>(day.day()));
-    t.is_date = 1;
-    return t;
-}
-
-// A floating local time: no zone, as the calendar's own zone reads it.
-icaltimetype TimeValue(chr::year_month_day day, chr::minutes time) {
-    icaltimetype t = DateValue(day);
-    t.is_date = 0;
     t.hour = static_cast<int>(time.count() / 60);
     t.minute = static_cast<int>(time.count() % 60);
     return t;

@@ -6,6 +6,7 @@
 #include "EventsImport.h"
 #include "FailureText.h"
 #include "Holidays.h"
+#include "IcalDate.h"
 #include "IcalInput.h"
 #include "IcalOwned.h"
 #include "InputFile.h"
@@ -32,15 +33,6 @@ constexpr const char* kProductId = "-//Almarion//Almarion " ALMARION_VERSION "//
 
 // Julian day of 1970-01-01 00:00 UT.
 constexpr double kUnixEpochJd = 2440587.5;
-
-icaltimetype DateValue(chr::year_month_day day) {
-    icaltimetype t = icaltime_null_date();
-    t.year = static_cast<int>(day.year());
-    t.month = static_cast<int>(static_cast<unsigned>(day.month()));
-    t.day = static_cast<int>(static_cast<unsigned>(day.day()));
-    t.is_date = 1;
-    return t;
-}
 
 icaltimetype UtcValue(chr::sys_seconds instant) {
     return icaltime_from_timet_with_zone(static_cast<time_t>(instant.time_since_epoch().count()), 0,

@@ -1,5 +1,6 @@
 #include "frmEventi.h"
 
+#include "DialogControls.h"
 #include "Generic.h"
 #include "Main.h"
 #include "MessageHook.h"
@@ -29,8 +30,7 @@ const char* const kWeekdays[] = {"domenica", "lunedì",  "martedì", "mercoledì
                                  "giovedì",  "venerdì", "sabato"};
 
 QString DateText(chr::year_month_day day) {
-    return QString::asprintf("%02u/%02u/%04d", static_cast<unsigned>(day.day()),
-                             static_cast<unsigned>(day.month()), static_cast<int>(day.year()));
+    return DateOf(day).toString(kDialogDateFormat);
 }
 
 QString TimeText(chr::minutes time) {
@@ -65,23 +65,6 @@ QString WhenText(const EditableEvent& e) {
     return DateText(e.day) + times;
 }
 
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption,
-                        const QString& toolTip) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setToolTip(toolTip);
-    return button;
-}
-
-bool AskWithMessageBox(QWidget* parent, const QString& question) {
-    QMessageBox box(QMessageBox::Question, QString::fromUtf8(kProgramTitle), question,
-                    QMessageBox::Yes | QMessageBox::No, parent);
-    box.button(QMessageBox::Yes)->setText(QStringLiteral("Sì"));
-    box.button(QMessageBox::No)->setText(QStringLiteral("No"));
-    box.setDefaultButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
-}
-
 } // namespace
 
 frmEventi::frmEventi(std::string path, QWidget* parent, EventsDialogServices services)
@@ -101,9 +84,7 @@ frmEventi::frmEventi(std::string path, QWidget* parent, EventsDialogServices ser
         };
     }
     if (!services_.ask) {
-        services_.ask = [this](const QString& question) {
-            return AskWithMessageBox(this, question);
-        };
+        services_.ask = [this](const QString& question) { return AskYesNo(this, question); };
     }
 
     OpenedEventsFile opened = OpenEventsFile(path_);

@@ -1,6 +1,7 @@
 #include "frmEvento.h"
 
 #include "DayNumbering.h"
+#include "DialogControls.h"
 #include "MessageHook.h"
 #include "SetControlCursors.h"
 
@@ -26,15 +27,6 @@ namespace {
 const char* const kKindNames[] = {"Compleanno o anniversario", "Appuntamento",
                                   "Assenza di più giorni", "Settimanale"};
 
-chr::year_month_day DayOf(const QDate& date) {
-    return chr::year{date.year()} / date.month() / date.day();
-}
-
-QDate DateOf(chr::year_month_day day) {
-    return QDate(static_cast<int>(day.year()), static_cast<int>(static_cast<unsigned>(day.month())),
-                 static_cast<int>(static_cast<unsigned>(day.day())));
-}
-
 chr::minutes MinutesOf(const QTime& time) {
     return chr::minutes{time.hour() * 60 + time.minute()};
 }
@@ -47,14 +39,6 @@ template <typename T> T* Named(T* control, const char* name, const char* accessi
     control->setObjectName(QString::fromLatin1(name));
     control->setAccessibleName(QString::fromUtf8(accessibleName));
     return control;
-}
-
-QDateEdit* MakeDateEdit(QWidget* parent, const char* name, const char* accessibleName) {
-    auto* edit = Named(new QDateEdit(parent), name, accessibleName);
-    edit->setCalendarPopup(true);
-    edit->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    edit->setDateRange(QDate(kFirstUsableYear, 1, 1), QDate(kLastUsableYear, 12, 31));
-    return edit;
 }
 
 QTimeEdit* MakeTimeEdit(QWidget* parent, const char* name, const char* accessibleName) {
@@ -78,9 +62,9 @@ frmEvento::frmEvento(const std::optional<EditableEvent>& event, QWidget* parent)
     txtDescrizione->setMaxLength(static_cast<int>(kMaxEventSummaryCharacters));
     txtDescrizione->setPlaceholderText(QStringLiteral("es. Compleanno di Anna"));
     txtDescrizione->setMinimumWidth(300);
-    dtData = MakeDateEdit(this, "dtData", "Data");
+    dtData = MakeDateEdit(this, "dtData", QStringLiteral("Data"));
     chkFino = Named(new QCheckBox(QStringLiteral("&Fino al"), this), "chkFino", "Fino al");
-    dtFine = MakeDateEdit(this, "dtFine", "Ultimo giorno");
+    dtFine = MakeDateEdit(this, "dtFine", QStringLiteral("Ultimo giorno"));
     chkOra = Named(new QCheckBox(QStringLiteral("&Ora"), this), "chkOra", "Con l'ora");
     timeOra = MakeTimeEdit(this, "timeOra", "Ora di inizio");
     chkOraFine =

@@ -1,6 +1,7 @@
 #include "frmTurno.h"
 
 #include "DayNumbering.h"
+#include "DialogControls.h"
 #include "Main.h"
 #include "MessageHook.h"
 #include "RotaStrip.h"
@@ -28,17 +29,7 @@ namespace chr = std::chrono;
 
 namespace {
 
-const QString kDateFormat = QStringLiteral("dd/MM/yyyy");
 constexpr int kShownEntryCharacters = 30; // of an entry in the position list
-
-chr::year_month_day DayOf(const QDate& date) {
-    return chr::year{date.year()} / date.month() / date.day();
-}
-
-QDate DateOf(chr::year_month_day day) {
-    return QDate(static_cast<int>(day.year()), static_cast<int>(static_cast<unsigned>(day.month())),
-                 static_cast<int>(static_cast<unsigned>(day.day())));
-}
 
 // A text the shift files can hold on one line: no line end, at most `maxBytes` bytes of
 // UTF-8, and, for a cycle's entry, no ";" (the files' separator).
@@ -76,24 +67,6 @@ public:
     }
 };
 
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption,
-                        const QString& toolTip) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setToolTip(toolTip);
-    return button;
-}
-
-QDateEdit* MakeDateEdit(QWidget* parent, const char* name, const QString& accessibleName) {
-    auto* edit = new QDateEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setAccessibleName(accessibleName);
-    edit->setCalendarPopup(true);
-    edit->setDisplayFormat(kDateFormat);
-    edit->setDateRange(QDate(kFirstUsableYear, 1, 1), QDate(kLastUsableYear, 12, 31));
-    return edit;
-}
-
 QLabel* MakeBuddyLabel(QWidget* parent, const char* name, const QString& text, QWidget* buddy) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QString::fromLatin1(name));
@@ -112,15 +85,6 @@ QTableWidget* MakeListTable(QWidget* parent, const char* name, const QStringList
     return table;
 }
 
-bool AskWithMessageBox(QWidget* parent, const QString& question) {
-    QMessageBox box(QMessageBox::Question, QString::fromUtf8(kProgramTitle), question,
-                    QMessageBox::Yes | QMessageBox::No, parent);
-    box.button(QMessageBox::Yes)->setText(QStringLiteral("Sì"));
-    box.button(QMessageBox::No)->setText(QStringLiteral("No"));
-    box.setDefaultButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
-}
-
 } // namespace
 
 frmTurno::frmTurno(const std::string& shiftFile, int year, QWidget* parent, RotaQuestion ask)
@@ -129,7 +93,7 @@ frmTurno::frmTurno(const std::string& shiftFile, int year, QWidget* parent, Rota
     setWindowTitle(QStringLiteral("Turno"));
     setModal(true);
     if (!ask_) {
-        ask_ = [this](const QString& question) { return AskWithMessageBox(this, question); };
+        ask_ = [this](const QString& question) { return AskYesNo(this, question); };
     }
     OpenedRota opened = OpenRota(shiftFile, year, DayOf(QDate::currentDate()));
     draft_ = std::move(opened.draft);
@@ -483,8 +447,8 @@ void frmTurno::ShowVariations() {
     tblVariazioni->setRowCount(static_cast<int>(draft_.variations.size()));
     for (int row = 0; row < tblVariazioni->rowCount(); ++row) {
         const ShiftVariation& variation = draft_.variations[static_cast<std::size_t>(row)];
-        const QString cells[] = {DateOf(variation.first).toString(kDateFormat),
-                                 DateOf(variation.last).toString(kDateFormat),
+        const QString cells[] = {DateOf(variation.first).toString(kDialogDateFormat),
+                                 DateOf(variation.last).toString(kDialogDateFormat),
                                  QString::fromStdString(variation.text)};
         for (int column = 0; column < 3; ++column) {
             auto* item = new QTableWidgetItem(cells[column]);

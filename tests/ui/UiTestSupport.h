@@ -74,6 +74,13 @@ inline std::string ResourceBytes(const QString& resource) {
     return file.readAll().toStdString();
 }
 
+// The child of `window` named `name`, of type T; a failure of the test when there is none.
+template <typename T> T* Control(QWidget& window, const char* name) {
+    T* control = window.findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(control, nullptr) << name;
+    return control;
+}
+
 // Same picture, pixel for pixel.
 inline bool SamePicture(const QPixmap& a, const QPixmap& b) {
     return !a.isNull() && a.toImage().convertToFormat(QImage::Format_ARGB32) ==
@@ -146,11 +153,24 @@ protected:
             log.pauses.emplace_back(seconds, keepAlive);
         };
         services.shiftFilePath = ShiftFilePath;
-        services.showModal = [this](QDialog& dialog) {
-            log.modals.push_back(
-                {dialog.objectName(), dialog.parentWidget(), dialog.isModal(), dialog.geometry()});
-        };
+        services.showModal = [this](QDialog& dialog) { RecordModal(dialog); };
         return services;
+    }
+
+    // A stand-in for showing a window modally that records it as StandIns does, shows it,
+    // hands it to `drive` while shown and hides it again.
+    std::function<void(QDialog&)> DrivenModal(std::function<void(QDialog&)> drive) {
+        return [this, drive = std::move(drive)](QDialog& dialog) {
+            RecordModal(dialog);
+            dialog.show();
+            drive(dialog);
+            dialog.hide();
+        };
+    }
+
+    void RecordModal(QDialog& dialog) {
+        log.modals.push_back(
+            {dialog.objectName(), dialog.parentWidget(), dialog.isModal(), dialog.geometry()});
     }
 
     // The program's own calendar job, whose finished calendar goes to `viewer` in place of

@@ -22,12 +22,6 @@ namespace {
 
 using namespace uitest;
 
-template <typename T> T* Control(QWidget& window, const char* name) {
-    T* control = window.findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(control, nullptr) << name;
-    return control;
-}
-
 class MainWindowTest : public UiTest {
 protected:
     // A loaded window with stand-in services.

@@ -35,12 +35,6 @@ constexpr char kEvents[] =
     "DTSTART;VALUE=DATE:20250601\r\nSUMMARY:Trasloco\r\nEND:VEVENT\r\n"
     "END:VCALENDAR\r\n";
 
-template <typename T> T* Control(QWidget& window, const char* name) {
-    T* control = window.findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(control, nullptr) << name;
-    return control;
-}
-
 class ExportDialogTest : public UiTest {
 protected:
     // A loaded window for year 2027 with the given files ("" none); the dialogs it shows are
@@ -50,15 +44,11 @@ protected:
         MainWindowServices services = StandIns();
         services.shiftFilePath = [shiftFile] { return shiftFile; };
         services.eventsFilePath = [eventsFile] { return eventsFile; };
-        services.showModal = [this, drive = std::move(drive)](QDialog& dialog) {
-            log.modals.push_back(
-                {dialog.objectName(), dialog.parentWidget(), dialog.isModal(), dialog.geometry()});
+        services.showModal = DrivenModal([drive = std::move(drive)](QDialog& dialog) {
             auto* exportDialog = qobject_cast<frmEsporta*>(&dialog);
             ASSERT_NE(exportDialog, nullptr);
-            dialog.show();
             drive(*exportDialog);
-            dialog.hide();
-        };
+        });
         auto window = std::make_unique<frmCalendario>(std::move(services));
         window->Form_Load();
         Control<QComboBox>(*window, "cboAnno")->setEditText(QStringLiteral("2027"));

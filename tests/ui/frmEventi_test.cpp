@@ -24,12 +24,6 @@ namespace {
 
 using namespace uitest;
 
-template <typename T> T* Control(QWidget& window, const char* name) {
-    T* control = window.findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(control, nullptr) << name;
-    return control;
-}
-
 // What a person types into the edit form.
 struct FormInput {
     const char* kind; // cboTipo's text
@@ -296,10 +290,7 @@ protected:
     std::unique_ptr<frmCalendario> Load(std::function<void(QDialog&)> drive) {
         MainWindowServices services = StandIns();
         services.eventsFilePath = UsualEventsFilePath;
-        services.showModal = [this, drive = std::move(drive)](QDialog& dialog) {
-            log.modals.push_back(
-                {dialog.objectName(), dialog.parentWidget(), dialog.isModal(), dialog.geometry()});
-            dialog.show();
+        services.showModal = DrivenModal([this, drive = std::move(drive)](QDialog& dialog) {
             if (dialog.objectName() == QStringLiteral("frmEventi")) {
                 drive(dialog);
             } else {
@@ -308,8 +299,7 @@ protected:
                 forms.pop_front();
                 form(dialog);
             }
-            dialog.hide();
-        };
+        });
         auto window = std::make_unique<frmCalendario>(std::move(services));
         window->Form_Load();
         return window;

@@ -30,12 +30,6 @@ constexpr char kContinuousCycle[] = "Ciclo continuo: 2 mattine, 2 pomeriggi, 2 n
 constexpr char kFiveDayWeek[] =
     "Settimana di 5 giorni: dal lunedì al venerdì, sabato e domenica liberi";
 
-template <typename T> T* Control(QWidget& window, const char* name) {
-    T* control = window.findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(control, nullptr) << name;
-    return control;
-}
-
 // What a person's choice in a list does: the item shown, then the choice reported.
 void Choose(QComboBox* box, const QString& text) {
     const int index = box->findText(text);
@@ -524,13 +518,7 @@ protected:
     // A loaded window whose modal windows are handed to `drive` while shown.
     std::unique_ptr<frmCalendario> Load(std::function<void(QDialog&)> drive) {
         MainWindowServices services = StandIns();
-        services.showModal = [this, drive = std::move(drive)](QDialog& dialog) {
-            log.modals.push_back(
-                {dialog.objectName(), dialog.parentWidget(), dialog.isModal(), dialog.geometry()});
-            dialog.show();
-            drive(dialog);
-            dialog.hide();
-        };
+        services.showModal = DrivenModal(std::move(drive));
         auto window = std::make_unique<frmCalendario>(std::move(services));
         window->Form_Load();
         return window;
