@@ -3,6 +3,7 @@
 #include "CalendarTexts.h"
 #include "DayRowEvents.h"
 #include "Holidays.h"
+#include "Saints.h"
 #include "ShiftCycle.h"
 #include "clsPaginor.h"
 
@@ -111,6 +112,14 @@ void DrawDayLabel(clsPaginor& pdf, const std::string& label, double x0, double y
     pdf.SetColorFill(textColor);
 }
 
+// The day's own label; without one, the saint of the day when saints are printed.
+std::string LabelOfDay(const DayMark& mark, chr::year_month_day date, bool withSaints) {
+    if (!mark.DayLabel.empty() || !withSaints) {
+        return mark.DayLabel;
+    }
+    return std::string(SaintOfDay(date.month(), date.day(), date.year()));
+}
+
 // The day of the year and the days left, and on a Monday the week number, right-aligned at
 // numbersX.
 void DrawDayAndWeekNumbers(clsPaginor& pdf, float numbersX, double y, const JobState& state,
@@ -212,7 +221,8 @@ void DrawDayRow(clsPaginor& pdf, chr::year_month_day date, double ColumnX, doubl
     const std::span<const DayEvent> events = EventsOfDay(state.Events, date);
     EventsRoom room{x0 + 1.3, x0 + 7.9 + S};
     EventsRoom* const roomForEvents = events.empty() ? nullptr : &room;
-    DrawDayLabel(pdf, mark.DayLabel, x0, y, state.TextColor, roomForEvents);
+    DrawDayLabel(pdf, LabelOfDay(mark, date, options.chkSanti), x0, y, state.TextColor,
+                 roomForEvents);
 
     const float numbersX = static_cast<float>(x0 + 7.9 + S);
     if (options.chkProgressivi) {

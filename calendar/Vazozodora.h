@@ -17,6 +17,7 @@ struct CalendarOptions {
     bool chkPrintColor = false;
     bool chkPrintMese_P_S = false;
     bool chkProgressivi = false;
+    bool chkSanti = false; // the saint of the day where the day has no label of its own
     bool chkTesto3D = false;
     bool chkTurno = false;
     bool chkZodiaco = false;

@@ -11,7 +11,7 @@
 
 namespace {
 
-// Switches that turn one option off or choose the text colour.
+// Switches that turn one option on or off or choose the text colour.
 struct Switch {
     std::string_view name;
     void (*apply)(CalendarOptions&);
@@ -26,6 +26,8 @@ constexpr Switch kSwitches[] = {
     {"--no-zodiac", [](CalendarOptions& o) { o.chkZodiaco = false; }},
     {"--no-ephemerides", [](CalendarOptions& o) { o.chkFasiSoleLuna = false; }},
     {"--no-notes", [](CalendarOptions& o) { o.chkNote = false; }},
+    {"--santi", [](CalendarOptions& o) { o.chkSanti = true; }},
+    {"--saints", [](CalendarOptions& o) { o.chkSanti = true; }},
 };
 
 // Switches of the request itself rather than of the calendar's options.
@@ -375,6 +377,8 @@ std::string CliHelpText() {
            "      --no-zodiac      senza il nome del periodo zodiacale\n"
            "      --no-ephemerides senza le fasi lunari e gli orari di alba e tramonto\n"
            "      --no-notes       senza le note a fine pagina\n"
+           "      --santi          stampa il santo del giorno nelle righe dei giorni senza\n"
+           "                       un nome proprio (anche --saints)\n"
            "      --shift          stampa il turno del file Turno.txt abituale\n"
            "                       (~/.config/almarion/, altrimenti la cartella del\n"
            "                       programma) con le variazioni di Turno_Variazioni.txt\n"

@@ -2,6 +2,7 @@
 
 #include "DayNumbering.h"
 #include "DayRowEvents.h"
+#include "Saints.h"
 #include "ShiftVariations.h"
 #include "Vazozodora.h"
 #include "Windows1252.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
 
 using namespace calendartest;
 namespace chr = std::chrono;
@@ -154,6 +156,7 @@ struct Layout {
     bool color;
     const char* shiftFile;  // contents of the shift file
     const char* variations; // contents of the variations file; each text printed framed
+    bool saints = false;    // the saint of the day where the day has no label of its own
 };
 
 // The frame drawn around a variation's text (its text box).
@@ -167,6 +170,17 @@ void PrintTo(const Layout& c, std::ostream* os) {
 }
 
 class EventsLine : public ::testing::TestWithParam<Layout> {};
+
+// Every name printed as a saint of the day.
+std::set<std::string> SaintNames() {
+    std::set<std::string> names;
+    for (chr::sys_days d{chr::year{2024} / 1 / 1}; d < chr::sys_days{chr::year{2025} / 1 / 1};
+         d += chr::days{1}) {
+        const chr::year_month_day date{d};
+        names.emplace(SaintOfDay(date.month(), date.day(), date.year()));
+    }
+    return names;
+}
 
 // Three events on every day of the year, long enough to fill whatever room a row leaves.
 DayEventList EveryDay(std::int16_t year) {
@@ -193,6 +207,7 @@ TEST_P(EventsLine, NeverOverlapsWhatTheRowDraws) {
     options.chkProgressivi = c.progressivi;
     options.chkPrintMese_P_S = c.sideMonths;
     options.chkPrintColor = c.color;
+    options.chkSanti = c.saints;
     CalendarJobEnvironment environment;
     environment.outputFolder = folder.Folder();
     environment.shiftFile = (folder.path() / "Turno.txt").string();
@@ -205,7 +220,9 @@ TEST_P(EventsLine, NeverOverlapsWhatTheRowDraws) {
     const double S = c.sideMonths ? 0.0 : 1.0;
     const double M = c.progressivi ? 0.0 : 1.45;
     Measurer m(folder.path());
+    const std::set<std::string> saints = SaintNames();
     int lines = 0;
+    int labels = 0;
     int rowsWithoutLine = 0;
     for (const std::string& stream : PageStreams(ReadFile(result.outputPath))) {
         const std::vector<PlacedText> texts = PlacedTexts(stream, m);
@@ -221,6 +238,21 @@ TEST_P(EventsLine, NeverOverlapsWhatTheRowDraws) {
             for (const PlacedText& t : texts) {
                 EXPECT_TRUE(&t == &framed || !Overlap(frame, t.box))
                     << c.name << ": the frame of \"" << framed.text << "\" overlaps " << t.box.what;
+            }
+        }
+        // A saint's name stays clear of every other text. (Two long names of named days,
+        // St Benedict's and St Francis's, do touch the widest shift entries.)
+        for (const PlacedText& label : texts) {
+            if (label.font != "Fn1" || label.size != 9) {
+                continue;
+            }
+            ++labels;
+            if (!saints.contains(label.text)) {
+                continue;
+            }
+            for (const PlacedText& t : texts) {
+                EXPECT_TRUE(&t == &label || !Overlap(label.box, t.box))
+                    << c.name << ": \"" << label.text << "\" overlaps " << t.box.what;
             }
         }
         for (const PlacedText& event : texts) {
@@ -265,21 +297,36 @@ TEST_P(EventsLine, NeverOverlapsWhatTheRowDraws) {
     rowsWithoutLine = static_cast<int>(DaysInYear(c.year)) - lines;
     // Only rows with a long holiday name beside a wide shift entry leave no room.
     EXPECT_LE(rowsWithoutLine, 8) << c.name;
+    // With the saints every row has a label.
+    if (c.saints) {
+        EXPECT_EQ(labels, static_cast<int>(DaysInYear(c.year))) << c.name;
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pages, EventsLine,
-    ::testing::Values(
-        Layout{"EveryOption2026", 2026, true, true, true, "1;MMMMM;WWWWWWWW;Notte a Milano;;R;",
-               "2026-08-01..2026-08-31;FERIE\n2026-12-24..2026-12-26;Corso sicurezza\n"},
-        Layout{"BlackAndWhiteLeap2024", 2024, true, true, false, "3;WWWWW;M;WWWWWWWW;R;",
-               "2024-02-20..2024-03-10;WWWWW\n2024-06-02;Cambio M\n"},
-        Layout{"NoDayNumbers2027", 2027, false, true, true, "2;MMMMM;Pomeriggio lungo;R;",
-               "2027-04-01..2027-04-30;Malattia\n"},
-        Layout{"NoSideMonths2038", 2038, true, false, false, "1;WWWWWWWW;;M;",
-               "2038-01-01..2038-01-31;FERIE\n"},
-        Layout{"NoSideNoNumbers1600", 1600, false, false, true, "1;MMMMMMMM;WWWWW;", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+const Layout kLayouts[] = {
+    {"EveryOption2026", 2026, true, true, true, "1;MMMMM;WWWWWWWW;Notte a Milano;;R;",
+     "2026-08-01..2026-08-31;FERIE\n2026-12-24..2026-12-26;Corso sicurezza\n"},
+    {"BlackAndWhiteLeap2024", 2024, true, true, false, "3;WWWWW;M;WWWWWWWW;R;",
+     "2024-02-20..2024-03-10;WWWWW\n2024-06-02;Cambio M\n"},
+    {"NoDayNumbers2027", 2027, false, true, true, "2;MMMMM;Pomeriggio lungo;R;",
+     "2027-04-01..2027-04-30;Malattia\n"},
+    {"NoSideMonths2038", 2038, true, false, false, "1;WWWWWWWW;;M;",
+     "2038-01-01..2038-01-31;FERIE\n"},
+    {"NoSideNoNumbers1600", 1600, false, false, true, "1;MMMMMMMM;WWWWW;", ""},
+};
+
+std::vector<Layout> WithSaints() {
+    std::vector<Layout> layouts(std::begin(kLayouts), std::end(kLayouts));
+    for (Layout& layout : layouts) {
+        layout.saints = true;
+    }
+    return layouts;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, EventsLine, ::testing::ValuesIn(kLayouts),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(PagesWithSaints, EventsLine, ::testing::ValuesIn(WithSaints()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // 64-bit FNV-1a of a calendar file without its creation date.
 std::uint64_t FingerPrint(std::string bytes) {

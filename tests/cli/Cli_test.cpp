@@ -62,6 +62,16 @@ TEST(CliArguments, EachSwitchChangesItsOption) {
     EXPECT_EQ(ParseCliArguments({"--blue"}).request.options.TextColor, kBlueTextColor);
 }
 
+// The saint of the day is printed only when asked for, by either name of the switch.
+TEST(CliArguments, SaintsOnlyWhenAsked) {
+    EXPECT_FALSE(ParseCliArguments({"2008"}).request.options.chkSanti);
+    for (const char* arg : {"--santi", "--saints"}) {
+        const CliParseResult parsed = ParseCliArguments({arg, "2008"});
+        ASSERT_TRUE(parsed.ok) << arg;
+        EXPECT_TRUE(parsed.request.options.chkSanti) << arg;
+    }
+}
+
 TEST(CliArguments, FilesAndFlags) {
     for (const auto& args : std::vector<std::vector<std::string>>{
              {"-o", "a b.pdf"}, {"-oa b.pdf"}, {"--output", "a b.pdf"}, {"--output=a b.pdf"}}) {
