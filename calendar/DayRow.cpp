@@ -1,6 +1,7 @@
 #include "DayRow.h"
 
 #include "CalendarTexts.h"
+#include "DayLabel.h"
 #include "DayRowEvents.h"
 #include "Holidays.h"
 #include "Saints.h"
@@ -18,6 +19,8 @@ namespace {
 constexpr float kMoonRadius = 0.2f;
 // Room kept between the events and the texts beside them (cm).
 constexpr double kEventGap = 0.15;
+// The day label's horizontal scaling (per cent).
+constexpr float kLabelScaling = 75;
 // Room between a shift variation and its frame (cm).
 constexpr double kVariationFramePad = 0.08;
 
@@ -102,7 +105,7 @@ void DrawDayLabel(clsPaginor& pdf, const std::string& label, double x0, double y
                   std::int32_t textColor, EventsRoom* room) {
     pdf.SetColorFill(kBlack);
     if (!label.empty()) {
-        pdf.SetTextHorizontalScaling(75);
+        pdf.SetTextHorizontalScaling(kLabelScaling);
         pdf.DrawText(static_cast<float>(x0 + 1.3), static_cast<float>(y - 0.2), label, "Fn1", 9, 0);
         if (room != nullptr) {
             room->left += pdf.Length(label, "Fn1", 9) + kEventGap;
@@ -112,12 +115,49 @@ void DrawDayLabel(clsPaginor& pdf, const std::string& label, double x0, double y
     pdf.SetColorFill(textColor);
 }
 
-// The day's own label; without one, the saint of the day when saints are printed.
-std::string LabelOfDay(const DayMark& mark, chr::year_month_day date, bool withSaints) {
-    if (!mark.DayLabel.empty() || !withSaints) {
+// The patron's feast, the local day off: a thin rounded frame round the day number, red when
+// printing in colour and black otherwise, apart from the red number or grey band of the
+// national holidays.
+void MarkLocalFeast(clsPaginor& pdf, double x0, double y, bool inColor) {
+    pdf.SetLineWidth(0.04f);
+    pdf.SetColorStroke(inColor ? kRed : kBlack);
+    pdf.Rectangle(static_cast<float>(x0 - 0.12), static_cast<float>(y - 0.12), 1.24f, 0.94f, 1,
+                  0.12f);
+    pdf.SetLineWidth(0.005f);
+    pdf.SetColorStroke(kBlack);
+}
+
+// The shift text of a row: the day's variation, framed, or the cycle's entry.
+struct ShiftText {
+    std::string text;
+    bool framed = false;
+};
+
+// Where the shift text starts (cm); numbersX when the row prints none.
+double ShiftTextLeft(clsPaginor& pdf, const ShiftText& shift, float numbersX) {
+    if (shift.text.empty() && !shift.framed) {
+        return numbersX;
+    }
+    const double width =
+        pdf.Length(shift.text, "Fn3", 12, ShiftEntryScaling(CharacterCount(shift.text)));
+    return numbersX - width - (shift.framed ? kVariationFramePad : 0.0);
+}
+
+// The label the row prints under the day number (DayLabel.h), in the room between the label's
+// start and the shift text.
+std::string LabelOfDay(clsPaginor& pdf, const DayMark& mark, chr::year_month_day date,
+                       const CalendarOptions& options, const JobState& state, double labelLeft,
+                       double labelRight) {
+    const std::string_view patron =
+        date == state.PatronDay ? std::string_view(state.PatronSaint) : std::string_view{};
+    const std::string_view saint =
+        options.chkSanti ? SaintOfDay(date.month(), date.day(), date.year()) : std::string_view{};
+    if (patron.empty() && saint.empty()) {
         return mark.DayLabel;
     }
-    return std::string(SaintOfDay(date.month(), date.day(), date.year()));
+    return ChooseDayLabel(mark.DayLabel, patron, saint, [&](const std::string& label) {
+        return labelLeft + pdf.Length(label, "Fn1", 9, kLabelScaling) <= labelRight;
+    });
 }
 
 // The day of the year and the days left, and on a Monday the week number, right-aligned at
@@ -217,14 +257,29 @@ void DrawDayRow(clsPaginor& pdf, chr::year_month_day date, double ColumnX, doubl
         mark.IsRedDay ? MarkRedDay(pdf, x0, y, options.chkPrintColor, state.TextColor)
                       : state.TextColor;
     DrawDayNumberAndWeekday(pdf, date, x0, y, options.chkTesto3D, dayColor);
-
-    const std::span<const DayEvent> events = EventsOfDay(state.Events, date);
-    EventsRoom room{x0 + 1.3, x0 + 7.9 + S};
-    EventsRoom* const roomForEvents = events.empty() ? nullptr : &room;
-    DrawDayLabel(pdf, LabelOfDay(mark, date, options.chkSanti), x0, y, state.TextColor,
-                 roomForEvents);
+    if (date == state.PatronDay) {
+        MarkLocalFeast(pdf, x0, y, options.chkPrintColor);
+    }
 
     const float numbersX = static_cast<float>(x0 + 7.9 + S);
+    ShiftText shift;
+    if (options.chkTurno) {
+        if (const std::string* variation = state.ShiftVariations.On(date)) {
+            shift = {*variation, true};
+        } else {
+            shift.text = PrintedShiftEntry(state.ShiftEntries, state.ShiftIndex);
+        }
+    }
+    const double shiftLeft = ShiftTextLeft(pdf, shift, numbersX);
+    const double labelLeft = x0 + 1.3;
+    const double labelRight = shiftLeft < numbersX ? shiftLeft - kEventGap : numbersX;
+
+    const std::span<const DayEvent> events = EventsOfDay(state.Events, date);
+    EventsRoom room{labelLeft, x0 + 7.9 + S};
+    EventsRoom* const roomForEvents = events.empty() ? nullptr : &room;
+    DrawDayLabel(pdf, LabelOfDay(pdf, mark, date, options, state, labelLeft, labelRight), x0, y,
+                 state.TextColor, roomForEvents);
+
     if (options.chkProgressivi) {
         const bool monday = chr::weekday{chr::sys_days{date}} == chr::Monday;
         if (monday) {
@@ -233,11 +288,10 @@ void DrawDayRow(clsPaginor& pdf, chr::year_month_day date, double ColumnX, doubl
         DrawDayAndWeekNumbers(pdf, numbersX, y, state, monday);
     }
     if (options.chkTurno) {
-        if (const std::string* variation = state.ShiftVariations.On(date)) {
-            DrawShiftVariation(pdf, *variation, numbersX, y, roomForEvents);
+        if (shift.framed) {
+            DrawShiftVariation(pdf, shift.text, numbersX, y, roomForEvents);
         } else {
-            DrawShiftEntry(pdf, PrintedShiftEntry(state.ShiftEntries, state.ShiftIndex), numbersX,
-                           y, roomForEvents);
+            DrawShiftEntry(pdf, shift.text, numbersX, y, roomForEvents);
         }
     }
     if (options.chkFasiSoleLuna) {

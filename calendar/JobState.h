@@ -1,7 +1,7 @@
 #pragma once
 // What one calendar job carries from page to page: the output path, the running day and
-// week counters, the shift position, Easter, the layout offsets, the zodiac text and the
-// person's own events.
+// week counters, the shift position, Easter, the layout offsets, the zodiac text, the
+// person's own events and the local patron's feast.
 
 #include "DayEvents.h"
 
@@ -33,6 +33,9 @@ struct JobState {
     DayEventList Events;                 // the person's own events of the year, by day
     std::optional<std::array<SunTimes, 12>> PlaceSunTimes; // none: the fixed table
     std::string PlaceName; // the place of PlaceSunTimes, named beside the sun box
+    // The patron's feast of the chosen built-in place in the job's year; none without one.
+    std::chrono::year_month_day PatronDay{};
+    std::string PatronSaint;
 };
 
 // Packed colours of the page (red + 256 green + 65536 blue).

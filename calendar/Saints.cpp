@@ -16,7 +16,33 @@ chr::sys_days NthWeekdayOfMonth(chr::year year, chr::month month, unsigned nth,
     return chr::sys_days{year / month / weekday[nth]};
 }
 
+// Patrons named with a woman's name, or as Our Lady.
+bool IsPatroness(std::string_view saint) {
+    constexpr std::string_view kOurLady[] = {"Madonna ", "Maria ", "N.S. ", "B.V. "};
+    for (const std::string_view start : kOurLady) {
+        if (saint.starts_with(start)) {
+            return true;
+        }
+    }
+    constexpr std::string_view kWomen[] = {"Agata", "Anna",  "Barbara", "Chiara", "Giulia",
+                                           "Lucia", "Maria", "Rosa",    "Rosalia"};
+    constexpr std::string_view kSaint = "S. ";
+    if (!saint.starts_with(kSaint)) {
+        return false;
+    }
+    const std::string_view name = saint.substr(kSaint.size());
+    const std::string_view first = name.substr(0, name.find(' '));
+    return std::find(std::begin(kWomen), std::end(kWomen), first) != std::end(kWomen);
+}
+
 } // namespace
+
+std::string PatronLabel(std::string_view saint) {
+    const char* title = saint.starts_with("SS. ") ? ", patroni"
+                        : IsPatroness(saint)      ? ", patrona"
+                                                  : ", patrono";
+    return std::string(saint) + title;
+}
 
 std::string_view SaintOfDay(chr::month month, chr::day day, chr::year year) {
     const chr::year_month_day date{year, month, day};

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 // How a patron's feast finds its day in a year.
@@ -43,3 +44,8 @@ std::span<const PatronFeast> PatronFeasts();
 // The day of the patron's feast in a year (a fixed 29 February gives a date that is not ok()
 // in a common year).
 std::chrono::year_month_day PatronFeastDay(const PatronFeast& patron, std::chrono::year year);
+
+// The feast's label on the page: the saint with "patrono", "patrona" or, for two or more
+// saints, "patroni" ("S. Ambrogio, patrono", "S. Agata, patrona", "SS. Pietro e Paolo,
+// patroni").
+std::string PatronLabel(std::string_view saint);

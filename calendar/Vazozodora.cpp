@@ -7,6 +7,7 @@
 #include "MessageHook.h"
 #include "MonthPage.h"
 #include "PlaceSunTimes.h"
+#include "Saints.h"
 #include "ShiftCycle.h"
 #include "ShiftVariations.h"
 #include "clsPaginor.h"
@@ -148,6 +149,12 @@ CalendarJobResult CreateCalendar(std::int16_t year, CalendarOptions& options,
     }
     SortDayEvents(state.Events);
 
+    if (environment.place) {
+        if (const auto patron = PatronOf(environment.place->name)) {
+            state.PatronDay = PatronFeastDay(*patron, chr::year{year});
+            state.PatronSaint = patron->saint;
+        }
+    }
     if (environment.place && options.chkFasiSoleLuna) {
         std::string cause;
         state.PlaceSunTimes = PlaceSunTimesOfYear(year, *environment.place, &cause);

@@ -54,7 +54,8 @@ struct CalendarJobEnvironment {
     DayEventList events;             // the person's own events; those of the job's year are
                                      // printed in the day rows
 
-    // The sun box's place; none: the fixed table of times.
+    // The sun box's place; none: the fixed table of times. A built-in place also has its
+    // patron's feast printed, on whatever options.
     std::optional<SunPlace> place;
 };
 

@@ -139,6 +139,11 @@ void clsPaginor::LoadFontInto(const std::string& Name, std::string& BaseFont,
 // Width.
 
 float clsPaginor::Length(const std::string& Phrase, const std::string& FontName, float Fontsize) {
+    return Length(Phrase, FontName, Fontsize, HorizontalScaling_);
+}
+
+float clsPaginor::Length(const std::string& Phrase, const std::string& FontName, float Fontsize,
+                         float HorizontalScaling) {
     const std::string key = "<" + FontName + ">";
     const std::size_t at = FindIgnoringCase(FontNameIndex_, key);
     if (at == std::string::npos) {
@@ -175,7 +180,7 @@ float clsPaginor::Length(const std::string& Phrase, const std::string& FontName,
     const double width =
         (static_cast<double>(sum) * Fontsize / 1000 + static_cast<double>(spaces) * WordSpacing_ +
          static_cast<double>(text.size()) * CharSpacing_) *
-        (static_cast<double>(HorizontalScaling_) / 100);
+        (static_cast<double>(HorizontalScaling) / 100);
     return FromPoints(static_cast<float>(width));
 }
 

@@ -157,6 +157,7 @@ struct Layout {
     const char* shiftFile;  // contents of the shift file
     const char* variations; // contents of the variations file; each text printed framed
     bool saints = false;    // the saint of the day where the day has no label of its own
+    const char* place = ""; // a built-in place, whose patron's feast is printed
 };
 
 // The frame drawn around a variation's text (its text box).
@@ -213,6 +214,10 @@ TEST_P(EventsLine, NeverOverlapsWhatTheRowDraws) {
     environment.shiftFile = (folder.path() / "Turno.txt").string();
     environment.shiftVariationsFile = (folder.path() / "Variazioni.txt").string();
     environment.events = EveryDay(c.year);
+    if (*c.place != '\0') {
+        environment.place = FindBuiltInPlace(c.place);
+        ASSERT_TRUE(environment.place) << c.place;
+    }
     const CalendarJobResult result = CreateCalendar(c.year, options, environment);
     ASSERT_TRUE(result.written) << result.error;
     ASSERT_TRUE(options.chkTurno);
@@ -223,6 +228,7 @@ TEST_P(EventsLine, NeverOverlapsWhatTheRowDraws) {
     const std::set<std::string> saints = SaintNames();
     int lines = 0;
     int labels = 0;
+    int patrons = 0;
     int rowsWithoutLine = 0;
     for (const std::string& stream : PageStreams(ReadFile(result.outputPath))) {
         const std::vector<PlacedText> texts = PlacedTexts(stream, m);
@@ -240,14 +246,16 @@ TEST_P(EventsLine, NeverOverlapsWhatTheRowDraws) {
                     << c.name << ": the frame of \"" << framed.text << "\" overlaps " << t.box.what;
             }
         }
-        // A saint's name stays clear of every other text. (Two long names of named days,
-        // St Benedict's and St Francis's, do touch the widest shift entries.)
+        // A saint's name and a patron's feast stay clear of every other text. (Two long
+        // names of named days, St Benedict's and St Francis's, do touch the widest shift
+        // entries.)
         for (const PlacedText& label : texts) {
             if (label.font != "Fn1" || label.size != 9) {
                 continue;
             }
             ++labels;
-            if (!saints.contains(label.text)) {
+            patrons += label.text.find(", patron") != std::string::npos;
+            if (!saints.contains(label.text) && label.text.find(", patron") == std::string::npos) {
                 continue;
             }
             for (const PlacedText& t : texts) {
@@ -301,6 +309,7 @@ TEST_P(EventsLine, NeverOverlapsWhatTheRowDraws) {
     if (c.saints) {
         EXPECT_EQ(labels, static_cast<int>(DaysInYear(c.year))) << c.name;
     }
+    EXPECT_LE(patrons, 1) << c.name;
 }
 
 const Layout kLayouts[] = {
@@ -315,10 +324,13 @@ const Layout kLayouts[] = {
     {"NoSideNoNumbers1600", 1600, false, false, true, "1;MMMMMMMM;WWWWW;", ""},
 };
 
+// Each with a place whose feast is long, or falls on a holiday or a named day, or moves.
 std::vector<Layout> WithSaints() {
+    constexpr const char* kPlaces[] = {"Venezia", "Brindisi", "Bologna", "Siracusa", "Bolzano"};
     std::vector<Layout> layouts(std::begin(kLayouts), std::end(kLayouts));
-    for (Layout& layout : layouts) {
-        layout.saints = true;
+    for (std::size_t i = 0; i < layouts.size(); ++i) {
+        layouts[i].saints = true;
+        layouts[i].place = kPlaces[i];
     }
     return layouts;
 }

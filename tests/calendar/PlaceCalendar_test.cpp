@@ -52,14 +52,19 @@ protected:
     }
 
     // The lines of the page streams that differ, as (fixed, place) pairs; the place's name
-    // beside the sun box (when `placeName` is given) is taken out first.
+    // beside the sun box (when `placeName` is given) is taken out first. The pages of
+    // `patronMonths`, which gain a patron's feast, are left out.
     static std::vector<std::pair<std::string, std::string>>
-    Differences(const std::string& a, const std::string& b, const std::string& placeName = "") {
+    Differences(const std::string& a, const std::string& b, const std::string& placeName,
+                std::initializer_list<std::size_t> patronMonths) {
         std::vector<std::pair<std::string, std::string>> lines;
         const auto pagesA = PageStreams(a);
         const auto pagesB = PageStreams(b);
         EXPECT_EQ(pagesA.size(), pagesB.size());
         for (std::size_t p = 0; p < std::min(pagesA.size(), pagesB.size()); ++p) {
+            if (std::find(patronMonths.begin(), patronMonths.end(), p + 1) != patronMonths.end()) {
+                continue;
+            }
             const auto opsA = ParseOps(pagesA[p]);
             const auto opsB = WithoutPlaceName(ParseOps(pagesB[p]), placeName);
             EXPECT_EQ(opsA.size(), opsB.size()) << "page " << p + 1;
@@ -79,8 +84,8 @@ protected:
 };
 
 // Milan 2027: the three time lines of each page carry Milan's times; the label and every
-// other operator stay. Right-aligned texts move with their width, so a time line may also
-// change its position (the Td line before it).
+// other operator stay, December's page aside (St Ambrose's feast). Right-aligned texts move
+// with their width, so a time line may also change its position (the Td line before it).
 TEST_F(PlaceCalendar, OnlyTheSunTimesDiffer) {
     const std::string fixed = Write(2027, std::nullopt, "fixed.pdf");
     const std::string milan = Write(2027, FindBuiltInPlace("milano"), "milano.pdf");
@@ -104,7 +109,7 @@ TEST_F(PlaceCalendar, OnlyTheSunTimesDiffer) {
         EXPECT_NE(page.find("(Milano) Tj"), std::string::npos);
     }
     EXPECT_EQ(fixed.find("(Milano) Tj"), std::string::npos);
-    for (const auto& [before, after] : Differences(fixed, milan, "Milano")) {
+    for (const auto& [before, after] : Differences(fixed, milan, "Milano", {12})) {
         if (!after.empty()) {
             EXPECT_TRUE(before.starts_with("01  ") || before.starts_with("10  ") ||
                         before.starts_with("20  "))
@@ -119,13 +124,58 @@ TEST_F(PlaceCalendar, OnlyTheSunTimesDiffer) {
                     milan.find("(" + line + ")") != std::string::npos)
             << line;
     }
-    EXPECT_NE(Differences(milan, palermo).size(), 0u);
+    EXPECT_NE(Differences(milan, palermo, "", {7, 12}).size(), 0u); // St Rosalia, St Ambrose
     // What a reader of the file sees: pdftotext finds Palermo's sunrise of 20 June (it
     // collapses the blanks).
     const auto june = SunTimesForPlace(2027, 6, *FindBuiltInPlace("Palermo"));
     ASSERT_TRUE(june);
     const std::string page = PageText(folder_.path() / "palermo.pdf", 6);
     EXPECT_NE(page.find("20 " + (*june)[2].substr(0, 4)), std::string::npos) << page;
+}
+
+std::size_t Occurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// The patron's feast of a built-in place on its day, alone, added to the holiday's label
+// when it fits, giving a named day its title; no feast for coordinates, none on other days.
+TEST_F(PlaceCalendar, PatronFeastOnItsDay) {
+    struct Case {
+        const char* place;
+        unsigned month;
+        unsigned day;
+        const char* label; // Windows-1252
+    };
+    const Case kCases[] = {
+        {"Milano", 12, 7, "S. Ambrogio, patrono"},
+        {"Venezia", 4, 25, "Festa della liberazione \xB7 S. Marco, patrono"},
+        {"Siracusa", 12, 13, "S. Lucia, patrona"},
+        {"Bolzano", 5, 17, "B. Arrigo da Bolzano, patrono"}, // Whit Monday 2027
+        {"Bologna", 10, 4, "S. Francesco d'Assisi Patrono d'Italia \xB7 S. Petronio, patrono"},
+    };
+    for (const Case& c : kCases) {
+        const std::string file = Write(2027, FindBuiltInPlace(c.place), "patron.pdf");
+        const auto pages = PageStreams(file);
+        ASSERT_EQ(pages.size(), 12u);
+        const auto row = RowTexts(TextItems(ParseOps(pages[c.month - 1])), c.day);
+        EXPECT_TRUE(HasText(row, c.label)) << c.place;
+        // Nothing else of the year gains a label.
+        std::string streams;
+        for (const std::string& page : pages) {
+            streams += page;
+        }
+        const bool added = std::string(c.label).find(", patron") != std::string::npos;
+        EXPECT_EQ(Occurrences(streams, ", patron"), added ? 1u : 0u) << c.place;
+        EXPECT_EQ(Occurrences(streams, "\xB7"), Occurrences(c.label, "\xB7")) << c.place;
+    }
+    const std::string coordinates = Write(2027, ParseCoordinates("45.4642,9.19"), "coord.pdf");
+    EXPECT_EQ(Occurrences(coordinates, ", patron"), 0u);
+    EXPECT_EQ(coordinates.find("S. Ambrogio"), std::string::npos);
+    EXPECT_TRUE(messages_.empty());
 }
 
 struct BadPlace {

@@ -81,6 +81,25 @@ TEST(PatronOf, EveryBuiltInPlaceAndNoOther) {
     EXPECT_EQ(Patron("Forlì").place, "Forlì");
 }
 
+// The title follows the patron: one man, one woman or Our Lady, two or more saints.
+TEST(PatronLabel, TitleAgreesWithThePatron) {
+    struct Case {
+        std::string_view place;
+        std::string_view label;
+    };
+    constexpr Case kCases[] = {
+        {"Milano", "S. Ambrogio, patrono"},
+        {"Bari", "S. Nicola, patrono"}, // a man's name ending in -a
+        {"Catania", "S. Agata, patrona"},
+        {"Siracusa", "S. Lucia, patrona"},
+        {"Matera", "Madonna della Bruna, patrona"},
+        {"Roma", "SS. Pietro e Paolo, patroni"},
+        {"Bolzano", "B. Arrigo da Bolzano, patrono"},
+    };
+    for (const Case& c : kCases)
+        EXPECT_EQ(PatronLabel(Patron(c.place).saint), c.label) << c.place;
+}
+
 // Every moveable feast of the table for three years, worked out by hand from the weekday of
 // the first of the month and, for Whit Monday, from Easter (20 April 2025, 5 April 2026,
 // 28 March 2027).
