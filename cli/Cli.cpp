@@ -148,6 +148,9 @@ int WriteYearIcs(const CliRequest& request, std::int16_t year, std::ostream& out
     choices.holidays = !request.noHolidays;
     choices.easter = !request.noEaster;
     choices.ownEvents = request.ownEvents;
+    if (request.place) {
+        choices.patronPlace = request.place->name;
+    }
     OwnEventsFiles own;
     if (request.ownEvents) {
         own.paths = EventsFiles(request);

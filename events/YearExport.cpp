@@ -14,6 +14,7 @@
 #include "Luna.h"
 #include "MessageHook.h"
 #include "OutputFile.h"
+#include "Saints.h"
 #include "SourceDateEpoch.h"
 
 #include <charconv>
@@ -384,6 +385,7 @@ ExportChoices ExportChoicesOf(const CalendarOptions& options) {
     choices.moon = options.chkFasiSoleLuna;
     choices.zodiac = options.chkZodiaco;
     choices.rota = options.chkTurno;
+    choices.saints = options.chkSanti;
     return choices;
 }
 
@@ -411,6 +413,11 @@ std::string YearAsIcs(std::int16_t year, const ExportChoices& choices, const Shi
     const YearShiftVariations shiftVariations(
         withShift ? variations : std::span<const ShiftVariation>{}, year);
 
+    const std::optional<PatronFeast> patron =
+        choices.holidays ? PatronOf(choices.patronPlace) : std::nullopt;
+    const chr::year_month_day patronDay =
+        patron ? PatronFeastDay(*patron, chr::year{year}) : chr::year_month_day{};
+
     const chr::sys_days first{chr::year{year} / 1 / 1};
     const chr::sys_days last{chr::year{year} / 12 / 31};
     std::string zodiac;
@@ -422,6 +429,16 @@ std::string YearAsIcs(std::int16_t year, const ExportChoices& choices, const Shi
             calendar.AddDay(day, "festa", FullHolidayName(mark.DayLabel),
                             IsPublicHoliday(day, mark, easterSunday, easterMonday) ? "Festività"
                                                                                    : "Ricorrenza");
+        }
+        if (patron && day == patronDay) {
+            calendar.AddDay(day, "patrono",
+                            PatronLabel(patron->saint) + " di " + std::string(patron->place),
+                            "Festività locale");
+        }
+        if (choices.saints) {
+            calendar.AddDay(day, "santo",
+                            std::string(SaintOfDay(day.month(), day.day(), day.year())),
+                            "Santo del giorno");
         }
         if (choices.zodiac) {
             zodiac = ZodiacSignStarting(static_cast<unsigned>(day.month()),

@@ -1,6 +1,7 @@
 #pragma once
-// The calendar's year as one iCalendar file (RFC 5545): holidays and named days, Easter, moon
-// phases, zodiac periods, shift entries and the person's own events, each part chosen apart.
+// The calendar's year as one iCalendar file (RFC 5545): holidays and named days, the local
+// patron's feast, Easter, moon phases, zodiac periods, shift entries, the saints of the days
+// and the person's own events, each part chosen apart.
 
 #include "ShiftCycle.h"
 #include "ShiftVariations.h"
@@ -21,10 +22,15 @@ struct ExportChoices {
     bool zodiac = false;    // the first day of each zodiac period
     bool rota = false;      // the shift of each day (the cycle's entry or the day's variation)
     bool ownEvents = false; // the person's events, copied from their files
+    bool saints = false;    // the saint of each day
+    // A built-in place whose patron's feast goes in with the holidays; "" or any other name:
+    // none.
+    std::string patronPlace{};
 };
 
 // The choices the calendar's options give: holidays and Easter always, the moon with
-// chkFasiSoleLuna, the zodiac with chkZodiaco, the rota with chkTurno, no own events.
+// chkFasiSoleLuna, the zodiac with chkZodiaco, the rota with chkTurno, the saints with
+// chkSanti, no own events and no patron.
 ExportChoices ExportChoicesOf(const CalendarOptions& options);
 
 // Where the person's events come from: their iCalendar files, as the calendar reads them, and

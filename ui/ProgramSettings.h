@@ -1,7 +1,8 @@
 #pragma once
 // The window's remembered choices, in $XDG_CONFIG_HOME/almarion/almarion.conf (INI format).
-// Of the main window's check boxes only the events one ("StampaEventiPersonali") is kept; the
-// others start from their defaults at every start.
+// Of the main window's check boxes only the events one ("StampaEventiPersonali") and the
+// saints' ("StampaSantoDelGiorno") are kept; the others start from their defaults at every
+// start.
 
 #include <QSettings>
 #include <QString>

@@ -44,6 +44,7 @@ constexpr char kHelpPageName[] = "Turno_Guida.htm";
 constexpr char kProbeName[] = "Test.pdf";
 constexpr char kHelpFailedText[] = "Impossibile visualizzare le informazioni.";
 constexpr char kPrintEventsKey[] = "StampaEventiPersonali";
+constexpr char kPrintSaintsKey[] = "StampaSantoDelGiorno";
 
 const QColor kShadowGrey(128, 128, 128);
 const QColor kTitleGrey(210, 222, 230);
@@ -156,7 +157,8 @@ void frmCalendario::BuildDecoration() {
 
 // The controls Tab reaches. Positions 0 to 14 of the Tab order are the window's original
 // ones with the rota's button right after "Stampa turno"; the place's list, the events check
-// box with its button, the preview button and the export's button follow them.
+// box with its button, the preview button, the export's button and the saints' check box
+// follow them.
 void frmCalendario::BuildControls() {
     TabOrder tabOrder;
 
@@ -198,6 +200,18 @@ void frmCalendario::BuildControls() {
     for (const auto& row : checkBoxes) {
         (this->*row.control)->setChecked(true); // every option starts ticked
     }
+    // Under the place list, right of "Stampa note fine pagina", in the type of the list and
+    // ending where the events' button ends; it starts as the person left it (Form_Load).
+    // clang-format off
+    const ButtonRow<W, QCheckBox> saints[] = {
+        {&W::chkSanti, "chkSanti", 20, {4275, 5370, 2220, 270}, &W::chkSanti_Click,
+         "Stampa santo del giorno"},
+    };
+    // clang-format on
+    MakeButtons(*this, saints, tabOrder);
+    chkSanti->setFont(ArialFont(8));
+    chkSanti->setToolTip(QStringLiteral("Stampa sotto ogni giorno il suo santo; un giorno che ha "
+                                        "già un nome (una festa, una ricorrenza) tiene il suo"));
 
     // The two text colours: one control array, optTextColor(index), in a frame of its own.
     picOptColor = new QWidget(this);
@@ -240,7 +254,7 @@ void frmCalendario::BuildControls() {
     const ButtonRow<W, QToolButton> pictureButtons[] = {
         {&W::Image3, "Image3", 18, {3840, 6675, 480, 480}, &W::Image3_Click,
          "", "Anteprima e stampa del calendario", ":/images/image3.png", 32},
-        // Between the printer picture and the help button; the last of the Tab order.
+        // Between the printer picture and the help button.
         {&W::cmdEsporta, "cmdEsporta", 19, {4440, 6675, 480, 480}, &W::cmdEsporta_Click,
          "", "Esporta per il calendario del telefono…"},
     };
@@ -297,6 +311,8 @@ void frmCalendario::NameForScreenReaders() {
                       "Imposta il ciclo dei turni, dove si trova e le variazioni");
     SetAccessibleText(cmdEventi, "Modifica gli eventi personali",
                       "Aggiunge, modifica ed elimina gli eventi personali");
+    SetAccessibleText(chkSanti, "Stampa santo del giorno",
+                      "Stampa sotto ogni giorno il suo santo, dove il giorno non ha già un nome");
     SetAccessibleText(Image1, "Logo di Almarion");
     SetAccessibleText(Image2, "Immagine: calendari");
     SetAccessibleText(Image5, "Immagine: tavolozza dei colori");
@@ -373,6 +389,7 @@ void frmCalendario::cmdEsporta_Click() {
     start.eventsFile = EventsFile_;
     start.eventsPrinted = !PrintedEventsFile().empty();
     start.zone = ChosenPlace_ ? ChosenPlace_->timeZone : std::string(kItalianTimeZone);
+    start.placeName = ChosenPlace_ ? ChosenPlace_->name : std::string{};
     frmEsporta dialog(std::move(start), this);
     services_.showModal(dialog);
 }
@@ -413,6 +430,7 @@ void frmCalendario::Form_Load() {
     ShowShiftFile();
 
     LoadEventsChoice();
+    LoadSaintsChoice();
 
     show();
     QCoreApplication::processEvents();
@@ -451,6 +469,24 @@ void frmCalendario::LoadEventsChoice() {
 
 std::string frmCalendario::PrintedEventsFile() const {
     return chkEventi->isEnabled() && chkEventi->isChecked() ? EventsFile_ : std::string{};
+}
+
+// The saints' check box as the person left it (off when never chosen).
+void frmCalendario::LoadSaintsChoice() {
+    bool print = false;
+    if (const auto settings = OpenProgramSettings()) {
+        print = settings->value(QString::fromLatin1(kPrintSaintsKey), false).toBool();
+    }
+    chkSanti->setChecked(print);
+    SharedCalendarOptions().chkSanti = print;
+}
+
+void frmCalendario::chkSanti_Click() {
+    SharedCalendarOptions().chkSanti = chkSanti->isChecked();
+    if (const auto settings = OpenProgramSettings()) {
+        settings->setValue(QString::fromLatin1(kPrintSaintsKey), chkSanti->isChecked());
+        settings->sync();
+    }
 }
 
 void frmCalendario::chkEventi_Click() {

@@ -50,6 +50,7 @@ public:
     void chkTurno_Click();
     void chkZodiaco_Click();
     void chkEventi_Click();
+    void chkSanti_Click();
     void optTextColor_Click(int index);
     void cmdCrea_Click();
     void cmdInfo_Click();
@@ -89,6 +90,7 @@ private:
     void ShowShiftHelp();
     void WatchCalendarInputs();
     void LoadEventsChoice();
+    void LoadSaintsChoice();
     void TellShiftLeftOut(const std::string& shiftFile, const std::string& problem);
     void TellVariationsLeftOut(const std::string& problem);
     void ShowShiftFile();
@@ -122,6 +124,7 @@ private:
     QPushButton* cmdTurno = nullptr;
     QCheckBox* chkEventi = nullptr;
     QPushButton* cmdEventi = nullptr;
+    QCheckBox* chkSanti = nullptr; // off unless chosen at an earlier start
     std::array<QLabel*, 7> imgSpunta{};
     std::array<QLabel*, 2> imgOk{};
     QLabel* Image6 = nullptr;

@@ -3,6 +3,7 @@
 #include "DayNumbering.h"
 #include "MessageHook.h"
 #include "OutputFile.h"
+#include "Saints.h"
 #include "ShiftCycle.h"
 #include "ShiftVariations.h"
 #include "YearExport.h"
@@ -67,6 +68,16 @@ frmEsporta::frmEsporta(ExportStart start, QWidget* parent, ExportPathQuestion as
     chkTurno = MakeCheckBox(what, "chkTurno", "Turni", o.chkTurno);
     chkEventiPersonali =
         MakeCheckBox(what, "chkEventiPersonali", "Eventi personali", start_.eventsPrinted);
+    chkSanti = MakeCheckBox(what, "chkSanti", "Santo del giorno", o.chkSanti);
+    chkSanti->setToolTip(QStringLiteral("Il santo di ogni giorno, come lo stampa il calendario"));
+    if (const auto patron = PatronOf(start_.placeName)) {
+        chkFeste->setToolTip(
+            QStringLiteral("Con la festa del patrono di %1: %2")
+                .arg(QString::fromUtf8(patron->place.data(),
+                                       static_cast<qsizetype>(patron->place.size())),
+                     QString::fromUtf8(patron->saint.data(),
+                                       static_cast<qsizetype>(patron->saint.size()))));
+    }
     if (start_.shiftFile.empty()) {
         Unavailable(chkTurno, "Nessun turno impostato: si imposta con «Imposta…» accanto a "
                               "«Stampa turno».");
@@ -84,7 +95,7 @@ frmEsporta::frmEsporta(ExportStart start, QWidget* parent, ExportPathQuestion as
     }
     auto* choices = new QVBoxLayout(what);
     for (QCheckBox* box :
-         {chkFeste, chkPasqua, chkLune, chkZodiaco, chkTurno, chkEventiPersonali}) {
+         {chkFeste, chkPasqua, chkLune, chkZodiaco, chkTurno, chkEventiPersonali, chkSanti}) {
         choices->addWidget(box);
     }
 
@@ -139,6 +150,8 @@ std::string frmEsporta::ExportText(std::int16_t year) const {
     choices.zodiac = chkZodiaco->isChecked();
     choices.rota = chkTurno->isEnabled() && chkTurno->isChecked();
     choices.ownEvents = chkEventiPersonali->isEnabled() && chkEventiPersonali->isChecked();
+    choices.saints = chkSanti->isChecked();
+    choices.patronPlace = start_.placeName;
 
     ShiftCycle shift;
     ShiftVariations variations;

@@ -21,12 +21,14 @@ using ExportPathQuestion = std::function<QString(QWidget* parent, const QString&
 // What the dialog starts from: the main window's year and options, and the person's files.
 struct ExportStart {
     std::int16_t year = 0;
-    CalendarOptions options;         // the moon, the zodiac and the rota start as here
+    CalendarOptions options;         // the moon, the zodiac, the rota and the saints start as here
     std::string shiftFile;           // "" none: the rota cannot be chosen
     std::string shiftVariationsFile; // beside the shift file; "" none
     std::string eventsFile;          // "" none: the person's events cannot be chosen
     bool eventsPrinted = false;      // the calendar prints them: they start chosen
     std::string zone;                // where the person's timed events are placed
+    std::string placeName;           // the chosen place: a built-in one adds its patron's
+                                     // feast to the holidays ("" none)
 };
 
 class frmEsporta : public QDialog {
@@ -54,6 +56,7 @@ private:
     QCheckBox* chkZodiaco = nullptr;
     QCheckBox* chkTurno = nullptr;
     QCheckBox* chkEventiPersonali = nullptr;
+    QCheckBox* chkSanti = nullptr;
     QPushButton* cmdEsportaFile = nullptr;
     QPushButton* cmdChiudi = nullptr;
 };

@@ -215,6 +215,22 @@ TEST(YearExport, ChoicesChooseWhatGoesIn) {
          {.holidays = false, .easter = false, .ownEvents = true},
          {},
          ""},
+        {"saints alone",
+         {.holidays = false, .easter = false, .saints = true},
+         {"Santo del giorno"},
+         ""},
+        {"the holidays with the patron of Venice, whose feast is also 25 April",
+         {.patronPlace = "Venezia"},
+         {"Festività", "Ricorrenza", "Festività locale"},
+         "Lunedì dell'Angelo"},
+        {"the patron goes with the holidays",
+         {.holidays = false, .easter = false, .patronPlace = "Venezia"},
+         {},
+         ""},
+        {"no patron for coordinates",
+         {.patronPlace = "45.44,12.33"},
+         {"Festività", "Ricorrenza"},
+         "Lunedì dell'Angelo"},
     };
     for (const ChoiceCase& c : cases) {
         const std::string text = YearAsIcs(2011, c.choices, Shift(), {}, {}, kStamp);
@@ -251,6 +267,36 @@ TEST(YearExport, HolidaysCarryTheirFullNames) {
     EXPECT_EQ(byDay["20270815"], "Assunzione della Beata Vergine Maria");
     EXPECT_EQ(byDay["20271226"], "Santo Stefano");
     EXPECT_EQ(byDay["20271225"], "Natale");
+}
+
+// The patron's feast on its day of the year, named with its place; the saint of every day,
+// 29 February in a leap year only.
+TEST(YearExport, PatronFeastAndSaintsOnTheirDays) {
+    struct Case {
+        std::int16_t year;
+        const char* place;
+        const char* patronUid;
+        const char* patron;
+        std::size_t saints;
+    };
+    const Case kCases[] = {
+        {2027, "Bolzano", "20270517-patrono@almarion", "B. Arrigo da Bolzano, patrono di Bolzano",
+         365},
+        {2024, "Catania", "20240205-patrono@almarion", "S. Agata, patrona di Catania", 366},
+    };
+    for (const Case& c : kCases) {
+        const ExportChoices choices{.saints = true, .patronPlace = c.place};
+        std::map<std::string, ReadBack> byUid;
+        std::size_t saints = 0;
+        for (const ReadBack& e : ReadWithLibical(YearAsIcs(c.year, choices, {}, {}, {}, kStamp))) {
+            byUid[e.uid] = e;
+            saints += e.category == "Santo del giorno";
+        }
+        EXPECT_EQ(byUid[c.patronUid].summary, c.patron);
+        EXPECT_EQ(byUid[c.patronUid].category, "Festività locale");
+        EXPECT_TRUE(byUid[c.patronUid].dateOnly);
+        EXPECT_EQ(saints, c.saints) << c.year;
+    }
 }
 
 // A person's events for 2027: what the export copies of them is named by the UID's first word.

@@ -352,12 +352,13 @@ TEST_F(MainWindowTest, ControlsCarryTheirCaptionsTooltipsAndHandCursor) {
 
     // The tab order, as Tab presses walk it from cmdCrea; the rota's button follows "Stampa
     // turno" (greyed here), the place's list, the events' button (its check box greyed here),
-    // the preview button (Image3) and the export's button come after the design's controls.
+    // the preview button (Image3), the export's button and the saints' check box come after the
+    // design's controls.
     window->activateWindow();
     QApplication::setActiveWindow(window.get());
     cmdCrea->setFocus();
     QStringList order;
-    for (int i = 0; i < 19; ++i) {
+    for (int i = 0; i < 20; ++i) {
         QWidget* focused = QApplication::focusWidget();
         ASSERT_NE(focused, nullptr);
         if (qobject_cast<QComboBox*>(focused->parentWidget())) {
@@ -366,11 +367,45 @@ TEST_F(MainWindowTest, ControlsCarryTheirCaptionsTooltipsAndHandCursor) {
         order << focused->objectName();
         QTest::keyClick(focused, Qt::Key_Tab);
     }
-    EXPECT_EQ(order, (QStringList{"cmdCrea", "chkTesto3D", "chkPrintColor", "cboAnno",
-                                  "chkProgressivi", "chkPrintMese_P_S", "optTextColor_0", "chkNote",
-                                  "chkZodiaco", "chkFasiSoleLuna", "cmdInfo", "cmdTurno",
-                                  "cmdHelpPrintTurno", "cboLuogo", "cmdEventi", "Image3",
-                                  "cmdEsporta", "cmdCrea", "chkTesto3D"}));
+    EXPECT_EQ(order, (QStringList{
+                         "cmdCrea",           "chkTesto3D",       "chkPrintColor",  "cboAnno",
+                         "chkProgressivi",    "chkPrintMese_P_S", "optTextColor_0", "chkNote",
+                         "chkZodiaco",        "chkFasiSoleLuna",  "cmdInfo",        "cmdTurno",
+                         "cmdHelpPrintTurno", "cboLuogo",         "cmdEventi",      "Image3",
+                         "cmdEsporta",        "chkSanti",         "cmdCrea",        "chkTesto3D"}));
+}
+
+// The saints' check box starts off, sits clear of the other controls, sets the option and is
+// remembered for the next start.
+TEST_F(MainWindowTest, SaintsChoiceStartsOffAndIsRemembered) {
+    {
+        const auto window = Load();
+        auto* chkSanti = Control<QCheckBox>(*window, "chkSanti");
+        EXPECT_EQ(chkSanti->text(), QStringLiteral("Stampa santo del giorno"));
+        EXPECT_EQ(chkSanti->accessibleName(), QStringLiteral("Stampa santo del giorno"));
+        EXPECT_FALSE(chkSanti->isChecked());
+        EXPECT_FALSE(SharedCalendarOptions().chkSanti);
+        EXPECT_TRUE(window->rect().contains(chkSanti->geometry()));
+        EXPECT_GE(chkSanti->geometry().width(), chkSanti->sizeHint().width());
+        for (QWidget* other : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (other != chkSanti && other->isVisible() && !other->geometry().isEmpty()) {
+                EXPECT_FALSE(other->geometry().intersects(chkSanti->geometry()))
+                    << other->objectName().toStdString();
+            }
+        }
+        chkSanti->click();
+        EXPECT_TRUE(SharedCalendarOptions().chkSanti);
+    }
+    SharedCalendarOptions() = CalendarOptions{};
+    {
+        const auto window = Load();
+        EXPECT_TRUE(Control<QCheckBox>(*window, "chkSanti")->isChecked());
+        EXPECT_TRUE(SharedCalendarOptions().chkSanti);
+        Control<QCheckBox>(*window, "chkSanti")->click();
+    }
+    const auto window = Load();
+    EXPECT_FALSE(Control<QCheckBox>(*window, "chkSanti")->isChecked());
+    EXPECT_FALSE(SharedCalendarOptions().chkSanti);
 }
 
 TEST_F(MainWindowTest, InformationWindowOpensModallyOverTheMainWindow) {

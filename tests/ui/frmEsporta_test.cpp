@@ -96,12 +96,12 @@ TEST_F(ExportDialogTest, ThePhoneButtonSitsFreeInTheBottomRowAndOpensTheDialog) 
 
 // Each row: the person's files and the main window's choices, then the dialog's check boxes
 // as they start ("+" ticked, "-" unticked, "x" greyed and unticked), in the order chkFeste,
-// chkPasqua, chkLune, chkZodiaco, chkTurno, chkEventiPersonali.
+// chkPasqua, chkLune, chkZodiaco, chkTurno, chkEventiPersonali, chkSanti.
 struct StartCase {
     const char* what;
     bool shiftFile;
     bool eventsFile;
-    std::vector<const char*> untickInMainWindow;
+    std::vector<const char*> clickInMainWindow;
     const char* boxes;
 };
 
@@ -109,16 +109,17 @@ TEST_F(ExportDialogTest, ChoicesStartAsTheMainWindowsOptions) {
     const std::string shift = AddFile("Turno.txt", "1;M;P;N;R;R\n");
     const std::string events = AddFile("Eventi.ics", kEvents);
     const StartCase cases[] = {
-        {"no files", false, false, {}, "++++xx"},
-        {"both files", true, true, {}, "++++++"},
+        {"no files", false, false, {}, "++++xx-"},
+        {"both files", true, true, {}, "++++++-"},
         {"options off",
          true,
          true,
          {"chkZodiaco", "chkFasiSoleLuna", "chkTurno", "chkEventi"},
-         "++----"},
+         "++-----"},
+        {"saints on", false, false, {"chkSanti"}, "++++xx+"},
     };
-    const char* names[] = {"chkFeste",   "chkPasqua", "chkLune",
-                           "chkZodiaco", "chkTurno",  "chkEventiPersonali"};
+    const char* names[] = {"chkFeste", "chkPasqua",          "chkLune", "chkZodiaco",
+                           "chkTurno", "chkEventiPersonali", "chkSanti"};
     for (const StartCase& c : cases) {
         SharedCalendarOptions() = CalendarOptions{};
         std::string seen;
@@ -131,7 +132,7 @@ TEST_F(ExportDialogTest, ChoicesStartAsTheMainWindowsOptions) {
                                                : '-';
                 }
             });
-        for (const char* name : c.untickInMainWindow) {
+        for (const char* name : c.clickInMainWindow) {
             Control<QCheckBox>(*window, name)->click();
         }
         OpenExport(*window);
@@ -220,6 +221,30 @@ TEST_F(ExportDialogTest, ExportWritesAFileThatCalendarProgramsRead) {
         for (const char* text : {"Pasqua", "Lunedì dell'Angelo", "Dentista"}) {
             EXPECT_NE(day.out.find(text), std::string::npos) << text << "\n" << day.out;
         }
+    }
+}
+
+// The window's place gives the holidays its patron's feast; the saints go in when ticked.
+TEST_F(ExportDialogTest, ThePlacesPatronAndTheSaintsGoIn) {
+    const fs::path file = folder_ / "venezia.ics";
+    QString holidaysTip;
+    const auto window = Load("", "", [&](frmEsporta& dialog) {
+        holidaysTip = Control<QCheckBox>(dialog, "chkFeste")->toolTip();
+        Control<QCheckBox>(dialog, "chkSanti")->setChecked(true);
+        dialog.SetPathQuestion(
+            [&](QWidget*, const QString&) { return QString::fromStdString(file.string()); });
+        Control<QPushButton>(dialog, "cmdEsportaFile")->click();
+    });
+    auto* places = Control<QComboBox>(*window, "cboLuogo");
+    places->setCurrentIndex(places->findText(QStringLiteral("Venezia")));
+    emit places->activated(places->currentIndex());
+    OpenExport(*window);
+    EXPECT_EQ(holidaysTip, QStringLiteral("Con la festa del patrono di Venezia: S. Marco"));
+    const std::string read = ReadWithPython(file, folder_);
+    for (const char* line :
+         {"\nS. Marco, patrono di Venezia|Festività locale\n",
+          "\nFesta della liberazione|Festività\n", "\nS. Romano|Santo del giorno\n"}) {
+        EXPECT_NE(read.find(line), std::string::npos) << line;
     }
 }
 
