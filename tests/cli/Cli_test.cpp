@@ -394,6 +394,47 @@ TEST_F(CliProcess, ShiftFiles) {
     EXPECT_NE(r.err.find("Turno.txt"), std::string::npos);
 }
 
+// The saints and the patron as a person gets them from the tool: on the page with --santi and
+// --place, in the iCalendar file likewise, and neither without them.
+TEST_F(CliProcess, SaintsAndPatronOnThePageAndInTheExport) {
+    const fs::path file = folder_.path() / "cal.pdf";
+    const fs::path ics = folder_.path() / "anno.ics";
+    struct Case {
+        std::vector<std::string> args;
+        bool saints;
+        bool patron;
+    };
+    const Case kCases[] = {
+        {{}, false, false},
+        {{"--santi"}, true, false},
+        {{"--place", "bolzano"}, false, true},
+        {{"--saints", "--place", "Bolzano"}, true, true},
+        {{"--santi", "--place", "46.5,11.35"}, true, false},
+    };
+    for (const Case& c : kCases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"-o", file.string(), "2027"});
+        ProcessResult r = Tool(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::string may = PageText(file, 5);
+        // 17 May 2027 is Whit Monday; 22 May is St Rita's day.
+        EXPECT_EQ(may.find("B. Arrigo da Bolzano, patrono") != std::string::npos, c.patron) << may;
+        EXPECT_EQ(may.find("S. Rita da Cascia") != std::string::npos, c.saints) << may;
+
+        args = c.args;
+        args.insert(args.end(), {"--ics", ics.string(), "2027"});
+        r = Tool(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::string text = ReadFile(ics);
+        EXPECT_EQ(text.find("SUMMARY:B. Arrigo da Bolzano\\, patrono di Bolzano\r\n") !=
+                      std::string::npos,
+                  c.patron)
+            << text.substr(0, 400);
+        EXPECT_EQ(text.find("CATEGORIES:Festività locale") != std::string::npos, c.patron);
+        EXPECT_EQ(text.find("SUMMARY:S. Rita da Cascia\r\n") != std::string::npos, c.saints);
+    }
+}
+
 // Where standard output goes decides what the tool does with it: a pipe receives the whole
 // calendar with "-o -" (or "-o /dev/stdout") and no path; an unwritable or closed standard
 // output is said on standard error with status 1. Run through bash, as scripts do.
