@@ -9,8 +9,9 @@ set -euo pipefail
 
 set_name=${1:-all}
 
-# Configuring build/ finds the test frameworks too (GoogleTest, Google Benchmark, Python),
-# so they belong here although only the tests use them.
+# Configuring build/ finds the test frameworks too (GoogleTest, Google Benchmark), so they
+# belong here although only the tests use them; Python writes the saints' table at build
+# time.
 run_packages=(
   build-essential cmake pkg-config ccache
   googletest libgtest-dev libgmock-dev libbenchmark-dev python3
