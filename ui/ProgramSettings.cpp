@@ -121,3 +121,23 @@ std::unique_ptr<ProgramSettings> OpenProgramSettings(QString* problem) {
     }
     return settings;
 }
+
+QString RememberChoice(const QString& key, const QVariant& value, const QString& choice) {
+    QString problem;
+    const auto settings = OpenProgramSettings(&problem);
+    if (!settings) {
+        return problem;
+    }
+    if (value.isValid()) {
+        settings->setValue(key, value);
+    } else {
+        settings->remove(key);
+    }
+    settings->sync();
+    if (settings->status() != QSettings::NoError) {
+        return QStringLiteral("Non è stato possibile scrivere il file delle impostazioni %1: "
+                              "%2 non sarà ricordata.")
+            .arg(ProgramSettingsPath(), choice);
+    }
+    return {};
+}

@@ -42,3 +42,8 @@ QString ProgramSettingsPath();
 // why) and gives the defaults; a missing file is no problem. Only a regular file of at most
 // 1 MiB is handed to QSettings; anything else is never opened again, nor written.
 std::unique_ptr<ProgramSettings> OpenProgramSettings(QString* problem = nullptr);
+
+// Remembers one choice under `key` (an invalid `value` forgets it). Returns the sentence that
+// tells the person why `choice` ("la scelta del luogo") will not be remembered, or "" when it
+// was written.
+QString RememberChoice(const QString& key, const QVariant& value, const QString& choice);

@@ -32,21 +32,7 @@ RememberedPlace ReadRememberedPlace() {
 }
 
 QString WriteRememberedPlace(const std::optional<SunPlace>& place) {
-    QString problem;
-    const auto settings = OpenProgramSettings(&problem);
-    if (!settings) {
-        return problem;
-    }
-    if (place) {
-        settings->setValue(QLatin1String(kPlaceKey), QString::fromStdString(place->name));
-    } else {
-        settings->remove(QLatin1String(kPlaceKey));
-    }
-    settings->sync();
-    if (settings->status() != QSettings::NoError) {
-        return QStringLiteral("Non è stato possibile scrivere il file delle impostazioni %1: "
-                              "la scelta del luogo non sarà ricordata.")
-            .arg(ProgramSettingsPath());
-    }
-    return {};
+    return RememberChoice(QLatin1String(kPlaceKey),
+                          place ? QVariant(QString::fromStdString(place->name)) : QVariant(),
+                          QStringLiteral("la scelta del luogo"));
 }

@@ -483,9 +483,11 @@ void frmCalendario::LoadSaintsChoice() {
 
 void frmCalendario::chkSanti_Click() {
     SharedCalendarOptions().chkSanti = chkSanti->isChecked();
-    if (const auto settings = OpenProgramSettings()) {
-        settings->setValue(QString::fromLatin1(kPrintSaintsKey), chkSanti->isChecked());
-        settings->sync();
+    const QString problem =
+        RememberChoice(QString::fromLatin1(kPrintSaintsKey), chkSanti->isChecked(),
+                       QStringLiteral("la scelta del santo del giorno"));
+    if (!problem.isEmpty()) {
+        ShowMessage(problem.toStdString(), MessageIcon::Error);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "ProgramSettings.h"
 #include "UiTestSupport.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -122,8 +123,8 @@ TEST_F(PlaceChoiceTest, UnusableSettingsFileGivesAMessageAndTheFixedTable) {
 
 // A settings file that cannot be read: a folder in its place (which stops root as well), a
 // FIFO without a writer, a link to /dev/zero, a file over 1 MiB. The window starts at once, a
-// message box names the file and why, choosing a place tells that it is not remembered, and
-// the path is left as it was: never opened again, never written.
+// message box names the file and why, choosing a place or the saints tells that it is not
+// remembered, and the path is left as it was: never opened again, never written.
 TEST_F(PlaceChoiceTest, UnreadableSettingsFileGivesAMessageAndTheFixedTable) {
     const std::string large = "[sole]\nluogo=Milano\n" + std::string(1 << 20, ';');
     const struct {
@@ -159,6 +160,15 @@ TEST_F(PlaceChoiceTest, UnreadableSettingsFileGivesAMessageAndTheFixedTable) {
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_NE(messages[0].text.find("almarion.conf"), std::string::npos);
         EXPECT_NE(messages[0].text.find("non sarà ricordata"), std::string::npos);
+        // So is the saints' choice, used now as well.
+        messages.clear();
+        window->findChild<QCheckBox*>(QStringLiteral("chkSanti"))->click();
+        EXPECT_TRUE(SharedCalendarOptions().chkSanti);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_NE(messages[0].text.find("la scelta del santo del giorno non sarà ricordata"),
+                  std::string::npos)
+            << messages[0].text;
+        SharedCalendarOptions().chkSanti = false;
         EXPECT_EQ(fs::symlink_status(SettingsFile()).type(), before.type());
         if (fs::is_regular_file(before)) {
             EXPECT_EQ(ReadFile(SettingsFile()), large);
