@@ -1,9 +1,12 @@
 #include "PdfFormat.h"
 
+#include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <stdexcept>
 #include <system_error>
+#include <type_traits>
 
 namespace {
 
@@ -108,7 +111,7 @@ void AppendDecimal(std::string& out, const Decimal& d) {
 }
 
 template <class Real>
-void AppendReal(std::string& out, Real value, int decimals, int significantDigits) {
+void AppendFromShortest(std::string& out, Real value, int decimals, int significantDigits) {
     if (!std::isfinite(value)) {
         throw std::domain_error("numero non finito: non si può scrivere nel file PDF");
     }
@@ -123,14 +126,109 @@ void AppendReal(std::string& out, Real value, int decimals, int significantDigit
     AppendDecimal(out, d);
 }
 
+// How far |value| x 10^decimals, computed as `scaled` (one rounded double product), may lie
+// from the shortest text of the value times 10^decimals. The text reads back as the value, so
+// it lies within half a unit in the last place of the value: for a float that half unit is
+// taken exactly from its exponent field (the writer's coordinates are floats, and a bound
+// relative to the value would be up to twice as wide), for a double it is at most the value
+// times 2^-53. The product adds at most `scaled` times 2^-53; that term is doubled for safety,
+// and so is the whole double bound.
+double TieMargin(float value, double scaled, double powerOfTen) {
+    // Biased exponent e (1 for a subnormal): one unit is 2^(e - 150), half of it 2^(e - 151).
+    const auto exponent = static_cast<std::uint64_t>(
+        std::max<std::uint32_t>((std::bit_cast<std::uint32_t>(value) >> 23) & 0xff, 1));
+    const double halfUnit = std::bit_cast<double>((exponent + 1023 - 151) << 52);
+    return halfUnit * powerOfTen + scaled * 0x1p-52;
+}
+
+double TieMargin(double /*value*/, double scaled, double /*powerOfTen*/) {
+    return scaled * 0x1p-51;
+}
+
+// The significant digits each type keeps.
+template <class Real> constexpr int kSignificant = std::is_same_v<Real, float> ? 7 : 15;
+
+constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// The fixed text straight from the value: |value| x 10^decimals rounded to a whole number of
+// units, written with the point `decimals` digits from the right. Gives up (false, nothing
+// written) where it could differ from AppendFromShortest: a value next to a rounding tie,
+// where the shortest text and the binary value may round apart; a result with more digits
+// than the type keeps; a value that is not finite, or too many or negative decimals.
+template <class Real> bool AppendFixed(std::string& out, Real value, int decimals) {
+    constexpr int kDigits = kSignificant<Real>;
+    if (decimals < 0 || decimals > kDigits) {
+        return false;
+    }
+    const double powerOfTen = kPowersOfTen[decimals];
+    const double scaled = std::fabs(static_cast<double>(value)) * powerOfTen;
+    if (!(scaled < kPowersOfTen[kDigits])) { // also a NaN or an infinity
+        return false;
+    }
+    const double whole = std::floor(scaled);
+    const double fraction = scaled - whole; // exact
+    if (std::fabs(fraction - 0.5) <= TieMargin(value, scaled, powerOfTen)) {
+        return false;
+    }
+    std::uint64_t units = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+    if (units == 0) {
+        out += '0'; // also for a negative value that rounds to zero
+        return true;
+    }
+    if (units >= static_cast<std::uint64_t>(kPowersOfTen[kDigits])) {
+        return false; // 9999999.6 -> 10000000: one digit too many for a float
+    }
+    char text[24];
+    char* const end = text + sizeof text;
+    char* p = end;
+    int fractionDigits = decimals;
+    while (fractionDigits > 0 && units % 10 == 0) {
+        units /= 10;
+        --fractionDigits;
+    }
+    if (fractionDigits > 0) {
+        for (int i = 0; i < fractionDigits; ++i) {
+            *--p = static_cast<char>('0' + units % 10);
+            units /= 10;
+        }
+        *--p = '.';
+    }
+    do {
+        *--p = static_cast<char>('0' + units % 10);
+        units /= 10;
+    } while (units != 0);
+    if (std::signbit(value)) {
+        *--p = '-';
+    }
+    out.append(p, end);
+    return true;
+}
+
 } // namespace
 
 void AppendPdfNumber(std::string& out, float value, int decimals) {
-    AppendReal(out, value, decimals, 7);
+    if (!AppendFixed(out, value, decimals)) {
+        AppendFromShortest(out, value, decimals, kSignificant<float>);
+    }
 }
 
 void AppendPdfNumber(std::string& out, double value, int decimals) {
-    AppendReal(out, value, decimals, 15);
+    if (!AppendFixed(out, value, decimals)) {
+        AppendFromShortest(out, value, decimals, kSignificant<double>);
+    }
+}
+
+std::string FormatPdfNumberFromShortest(float value, int decimals) {
+    std::string out;
+    AppendFromShortest(out, value, decimals, kSignificant<float>);
+    return out;
+}
+
+std::string FormatPdfNumberFromShortest(double value, int decimals) {
+    std::string out;
+    AppendFromShortest(out, value, decimals, kSignificant<double>);
+    return out;
 }
 
 void AppendPdfNumber(std::string& out, std::int64_t value) {
