@@ -151,6 +151,31 @@ template <class Real> constexpr int kSignificant = std::is_same_v<Real, float> ?
 constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                    1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
+// "00" to "99": the digits of a number are written two at a time.
+constexpr char kDigitPairs[] = "00010203040506070809101112131415161718192021222324252627282930"
+                               "31323334353637383940414243444546474849505152535455565758596061"
+                               "62636465666768697071727374757677787980818283848586878889909192"
+                               "9394959697989900";
+
+// Writes the decimal digits of `n` ("0" for 0) so that they end just before `end`; returns
+// where they begin.
+template <class Unsigned> char* WriteDigits(char* end, Unsigned n) {
+    while (n >= 100) {
+        const auto pair = static_cast<std::size_t>(n % 100) * 2;
+        n /= 100;
+        *--end = kDigitPairs[pair + 1];
+        *--end = kDigitPairs[pair];
+    }
+    if (n >= 10) {
+        const auto pair = static_cast<std::size_t>(n) * 2;
+        *--end = kDigitPairs[pair + 1];
+        *--end = kDigitPairs[pair];
+    } else {
+        *--end = static_cast<char>('0' + n);
+    }
+    return end;
+}
+
 // The fixed text straight from the value: |value| x 10^decimals rounded to a whole number of
 // units, written with the point `decimals` digits from the right. Gives up (false, nothing
 // written) where it could differ from AppendFromShortest: a value next to a rounding tie,
@@ -158,6 +183,8 @@ constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
 // than the type keeps; a value that is not finite, or too many or negative decimals.
 template <class Real> bool AppendFixed(std::string& out, Real value, int decimals) {
     constexpr int kDigits = kSignificant<Real>;
+    // A float's units (below 10^7) fit in 32 bits, which divide faster.
+    using Units = std::conditional_t<std::is_same_v<Real, float>, std::uint32_t, std::uint64_t>;
     if (decimals < 0 || decimals > kDigits) {
         return false;
     }
@@ -166,42 +193,44 @@ template <class Real> bool AppendFixed(std::string& out, Real value, int decimal
     if (!(scaled < kPowersOfTen[kDigits])) { // also a NaN or an infinity
         return false;
     }
-    const double whole = std::floor(scaled);
-    const double fraction = scaled - whole; // exact
+    Units units = static_cast<Units>(scaled);                    // the whole part: scaled >= 0
+    const double fraction = scaled - static_cast<double>(units); // exact
     if (std::fabs(fraction - 0.5) <= TieMargin(value, scaled, powerOfTen)) {
         return false;
     }
-    std::uint64_t units = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+    if (fraction > 0.5) {
+        ++units;
+    }
     if (units == 0) {
         out += '0'; // also for a negative value that rounds to zero
         return true;
     }
-    if (units >= static_cast<std::uint64_t>(kPowersOfTen[kDigits])) {
+    if (units >= static_cast<Units>(kPowersOfTen[kDigits])) {
         return false; // 9999999.6 -> 10000000: one digit too many for a float
     }
-    char text[24];
+    // Right to left: the decimals without their final zeros, the point, the whole part.
+    char text[48];
     char* const end = text + sizeof text;
-    char* p = end;
-    int fractionDigits = decimals;
-    while (fractionDigits > 0 && units % 10 == 0) {
-        units /= 10;
-        --fractionDigits;
-    }
-    if (fractionDigits > 0) {
-        for (int i = 0; i < fractionDigits; ++i) {
-            *--p = static_cast<char>('0' + units % 10);
-            units /= 10;
+    char* begin = end;
+    const auto unit = static_cast<Units>(kPowersOfTen[decimals]);
+    Units decimalPart = units % unit;
+    if (decimalPart != 0) {
+        int width = decimals;
+        while (decimalPart % 10 == 0) {
+            decimalPart /= 10;
+            --width;
         }
-        *--p = '.';
+        begin = WriteDigits(begin, decimalPart);
+        while (end - begin < width) {
+            *--begin = '0';
+        }
+        *--begin = '.';
     }
-    do {
-        *--p = static_cast<char>('0' + units % 10);
-        units /= 10;
-    } while (units != 0);
+    begin = WriteDigits(begin, units / unit);
     if (std::signbit(value)) {
-        *--p = '-';
+        *--begin = '-';
     }
-    out.append(p, end);
+    out.append(begin, static_cast<std::size_t>(end - begin));
     return true;
 }
 
@@ -234,7 +263,7 @@ std::string FormatPdfNumberFromShortest(double value, int decimals) {
 void AppendPdfNumber(std::string& out, std::int64_t value) {
     char text[24];
     const auto [end, ec] = std::to_chars(text, text + sizeof text, value);
-    out.append(text, end);
+    out.append(text, static_cast<std::size_t>(end - text));
 }
 
 std::string FormatPdfNumber(float value, int decimals) {
