@@ -92,7 +92,7 @@ void clsPaginor::WriteCoordinates(std::initializer_list<float> values, std::stri
         Line_ += ' ';
     }
     Line_ += op;
-    WriteLine(Line_);
+    WriteRawLine(Line_); // numbers and an operator: ASCII, the same in Windows-1252
 }
 
 void clsPaginor::PaintPath(std::int32_t Options) {
