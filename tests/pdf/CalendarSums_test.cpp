@@ -5,7 +5,8 @@
 //
 // "some" rows: all options off, all on, each one switched alone on and off (22 sets), run
 // always. "all" rows: every combination of the nine switches and both text colours (1024
-// sets a year), run when ALMARION_EVERY_OPTION_SET=1 (about a minute).
+// sets a year, 5120 calendars: some 20 s of CPU and 2 GB written and removed in $TMPDIR),
+// run when ALMARION_EVERY_OPTION_SET=1.
 
 #include "PdfTestSupport.h"
 #include "Sha256.h"
