@@ -1,14 +1,16 @@
 // The PDF writer against a plain buffered write of the same number of bytes to the same
-// folder, and the memory a long document holds.
+// folder, the memory a long document holds, and the cost of one written number.
 //
 //   build/bench/almarion_bench --benchmark_filter=Pdf
 
 #include "PlainWrite.h"
 
+#include "PdfFormat.h"
 #include "clsPaginor.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -103,6 +105,47 @@ void BM_PdfPlainWriteSameBytes(benchmark::State& state) {
     std::filesystem::remove(file);
 }
 BENCHMARK(BM_PdfPlainWriteSameBytes)->Unit(benchmark::kMicrosecond);
+
+// Numbers as the calendar's pages hold them: positions in centimetres turned into points
+// (single precision), the vertices of small arcs, and colour components (double precision).
+std::vector<float> PageCoordinates() {
+    std::vector<float> values;
+    for (int i = 0; i < 4096; ++i) {
+        const float cm = i % 4 == 3 ? 3.1f + 0.2f * static_cast<float>(std::cos(i * 3.141592 / 180))
+                                    : 0.01f * static_cast<float>(i % 2970);
+        values.push_back(static_cast<float>(static_cast<double>(cm) * 72.0 / 2.54));
+    }
+    return values;
+}
+
+void BM_PdfNumberFloat(benchmark::State& state) {
+    const std::vector<float> values = PageCoordinates();
+    std::string line;
+    for (auto _ : state) {
+        line.clear();
+        for (const float value : values) {
+            AppendPdfNumber(line, value, 3);
+            line += ' ';
+        }
+        benchmark::DoNotOptimize(line.data());
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(values.size()));
+}
+BENCHMARK(BM_PdfNumberFloat);
+
+void BM_PdfNumberColor(benchmark::State& state) {
+    std::string line;
+    for (auto _ : state) {
+        line.clear();
+        for (int component = 0; component < 256; ++component) {
+            AppendPdfNumber(line, static_cast<double>(component) / 255, 3);
+            line += ' ';
+        }
+        benchmark::DoNotOptimize(line.data());
+    }
+    state.SetItemsProcessed(state.iterations() * 256);
+}
+BENCHMARK(BM_PdfNumberColor);
 
 long StatusKiB(const char* key) {
     std::ifstream status("/proc/self/status");

@@ -19,6 +19,12 @@ inline std::string FormatPdfNumber(std::int32_t value, int decimals = 0) {
     return FormatPdfNumber(static_cast<std::int64_t>(value), decimals);
 }
 
+// The same texts by the longer route that defines them: the shortest text, rounded digit by
+// digit. AppendPdfNumber takes it only for a value next to a rounding tie (or out of its
+// range); kept callable so that the two can be compared.
+std::string FormatPdfNumberFromShortest(float value, int decimals);
+std::string FormatPdfNumberFromShortest(double value, int decimals);
+
 // The same texts appended to `out`, for the writer's hot paths (no temporary strings).
 void AppendPdfNumber(std::string& out, float value, int decimals);
 void AppendPdfNumber(std::string& out, double value, int decimals);

@@ -4,7 +4,10 @@
 #include "PdfFormat.h"
 #include "clsPaginor.h"
 
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <stdexcept>
 
 namespace {
@@ -36,6 +39,50 @@ void AppendColor(std::string& line, std::int32_t rgb, const char* grayOp, const 
     line += rgbOp;
 }
 
+// The writer's degree, pi being 3.141592, in single precision.
+constexpr float kDegree = static_cast<float>(3.141592 / 180);
+
+// Cosine and sine of the arcs' angles, as Arc computes them (of the single-precision product
+// of kDegree and the angle, in double precision). Whole degrees from -360 to 360, the angles
+// of the arcs the calendar draws, come from a table made once; any other angle is computed.
+class DegreeTable {
+public:
+    static constexpr int kLimit = 360;
+
+    DegreeTable() {
+        for (int a = -kLimit; a <= kLimit; ++a) {
+            const float t = kDegree * static_cast<float>(a);
+            Cosine_[static_cast<std::size_t>(a + kLimit)] = std::cos(static_cast<double>(t));
+            Sine_[static_cast<std::size_t>(a + kLimit)] = std::sin(static_cast<double>(t));
+        }
+    }
+
+    void CosineAndSine(float angle, double& cosine, double& sine) const {
+        if (angle >= -kLimit && angle <= kLimit) {
+            const auto whole = static_cast<int>(angle);
+            // Bit for bit, so that -0 keeps the sign of its sine.
+            if (std::bit_cast<std::uint32_t>(static_cast<float>(whole)) ==
+                std::bit_cast<std::uint32_t>(angle)) {
+                cosine = Cosine_[static_cast<std::size_t>(whole + kLimit)];
+                sine = Sine_[static_cast<std::size_t>(whole + kLimit)];
+                return;
+            }
+        }
+        const float t = kDegree * angle;
+        cosine = std::cos(static_cast<double>(t));
+        sine = std::sin(static_cast<double>(t));
+    }
+
+private:
+    std::array<double, 2 * kLimit + 1> Cosine_{};
+    std::array<double, 2 * kLimit + 1> Sine_{};
+};
+
+const DegreeTable& Degrees() {
+    static const DegreeTable table;
+    return table;
+}
+
 } // namespace
 
 void clsPaginor::WriteCoordinates(std::initializer_list<float> values, std::string_view op) {
@@ -45,7 +92,7 @@ void clsPaginor::WriteCoordinates(std::initializer_list<float> values, std::stri
         Line_ += ' ';
     }
     Line_ += op;
-    WriteLine(Line_);
+    WriteRawLine(Line_); // numbers and an operator: ASCII, the same in Windows-1252
 }
 
 void clsPaginor::PaintPath(std::int32_t Options) {
@@ -189,14 +236,17 @@ bool clsPaginor::Arc(float x, float y, float Ray, float StartAngle, float EndAng
     if ((Options & 4) != 0) {
         Pie = true;
     }
-    const float d = static_cast<float>(3.141592 / 180);
+    const float d = kDegree;
     const auto sr = static_cast<float>(std::sin(static_cast<double>(-d * Rotate)));
     const auto cr = static_cast<float>(std::cos(static_cast<double>(-d * Rotate)));
     const float step = Quality;
+    const DegreeTable& degrees = Degrees();
     for (float a = StartAngle; step > 0 ? a <= EndAngle : a >= EndAngle;) {
-        const float t = d * a;
-        const auto px = static_cast<float>(Ray * std::cos(static_cast<double>(t)));
-        const auto py = static_cast<float>(Ratio * Ray * std::sin(static_cast<double>(t)));
+        double cosine = 0;
+        double sine = 0;
+        degrees.CosineAndSine(a, cosine, sine);
+        const auto px = static_cast<float>(Ray * cosine);
+        const auto py = static_cast<float>(Ratio * Ray * sine);
         const float rx = cr * px + sr * py;
         const float ry = -px * sr + cr * py;
         if (!Pie && a == StartAngle) {

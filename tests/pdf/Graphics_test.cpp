@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -155,6 +158,37 @@ TEST(Paths, ArcGoesBackwardsWithNegativeStep) {
     const Lines lines =
         PageLines([](clsPaginor& p) { p.Arc(0, 0, 10, 180, 0, 1, false, 0, -90, 0); });
     EXPECT_EQ(lines, (Lines{"n", "0 0 m", "-10 0 m", "-10 0 l", "0 10 l", "10 0 l"}));
+}
+
+// Whole degrees near the calendar's come from a table, other angles are computed: every
+// vertex must lie at its own angle, whichever way it was found (a vertex off by one degree
+// is 1.7 away on this radius).
+TEST(Paths, ArcVerticesLieAtTheirAngles) {
+    const struct {
+        float start, end;
+        std::int16_t step;
+    } arcs[] = {
+        {-90, 90, 1},  {90, 270, 1},   {350, 370, 1},  {-370, -350, 1},
+        {0.5f, 20, 1}, {-0.0f, 10, 1}, {720, 700, -1}, {1000.5f, 1010, 1},
+    };
+    constexpr double kRay = 100;
+    for (const auto& arc : arcs) {
+        const Lines lines = PageLines([&](clsPaginor& p) {
+            p.Arc(0, 0, static_cast<float>(kRay), arc.start, arc.end, 1, true, 0, arc.step, 0);
+        });
+        ASSERT_GE(lines.size(), 4u) << arc.start;
+        float angle = arc.start;
+        for (std::size_t i = 2; i + 1 < lines.size(); ++i, angle += arc.step) {
+            double x = 0;
+            double y = 0;
+            ASSERT_EQ(std::sscanf(lines[i].c_str(), "%lf %lf l", &x, &y), 2) << lines[i];
+            const double radians = angle * 3.141592653589793 / 180;
+            EXPECT_NEAR(x, kRay * std::cos(radians), 0.002) << arc.start << ": " << lines[i];
+            EXPECT_NEAR(y, kRay * std::sin(radians), 0.002) << arc.start << ": " << lines[i];
+        }
+        EXPECT_EQ(lines.size(), 4 + static_cast<std::size_t>((arc.end - arc.start) / arc.step))
+            << arc.start;
+    }
 }
 
 TEST(Paths, ArcWithZeroStepFailsInsteadOfLoopingForever) {
