@@ -23,7 +23,7 @@ run_packages=(
 test_packages=(
   clang libclang-rt-dev clang-format
   cups printer-driver-cups-pdf
-  qpdf poppler-utils libhpdf-dev ghostscript
+  qpdf poppler-utils libhpdf-dev ghostscript nettle-dev
   python3-icalendar calcurse
   python3-dateutil python3-pil python3-ephem
   xvfb xauth xdotool x11-apps
