@@ -9,8 +9,10 @@
 #include "LocalTime.h"
 #include "MessageHook.h"
 #include "Occurrences.h"
+#include "RuleRuns.h"
 #include "TextTrim.h"
 #include "Windows1252.h"
+#include "ZoneHistory.h"
 
 #include <algorithm>
 #include <array>
@@ -37,6 +39,10 @@ constexpr std::size_t kMaxEventTextCharacters = 600;
 // file's events in a bounded memory whatever its repetitions and spans.
 constexpr int kMaxEventsPerDay = 2000;
 constexpr std::size_t kMaxEventTextBytesPerDay = 64 * 1024;
+// The zones' changes are worked out from this many years before the calendar's on: the
+// earliest instant a reading places in the year's window (the start of an event that lasts
+// into the year) lies in the year before.
+constexpr int kZoneYearsBefore = 3;
 
 // A local date and, for timed values, the local time of day.
 struct LocalStamp {
@@ -79,6 +85,7 @@ struct ReadState {
     std::array<DayLoad, 366> dayLoads{};
     // The calendar's zone over the spans asked about so far (a few per year).
     std::vector<LocalTimeInfo> zoneSpans;
+    RuleRuns ruleRuns;
 };
 
 chr::seconds OffsetAt(chr::sys_seconds instant, ReadState& state) {
@@ -411,28 +418,59 @@ void ExpandRule(const icalrecurrencetype& givenRule, const EventShape& shape,
         state.stepsExhausted = true;
         return;
     }
+    int counted = 1; // the start
+    // One value of the rule: false once it is past the window or the rule's COUNT.
+    const auto visit = [&](const icaltimetype& next) {
+        if (icaltime_is_null_time(next) || icaltime_compare(next, to) > 0) {
+            return false;
+        }
+        if (icaltime_compare(next, wall.start) == 0) {
+            return true;
+        }
+        if (wall.count > 0 && counted++ >= wall.count) {
+            return false;
+        }
+        if (icaltime_compare(next, from) >= 0) {
+            AddUnlessExcluded(wall.Zoned(next), shape, seen, state);
+        }
+        return true;
+    };
+    // A rule of a kind iterated before gives what that one gave, a step for each value as
+    // if it were iterated again.
+    const std::optional<std::string> key =
+        wall.count == 0 ? RuleRunKey(wall.rule, wall.start, from, to) : std::nullopt;
+    if (key) {
+        if (const RuleRun* run = state.ruleRuns.Find(*key)) {
+            for (const icaltimetype& next : run->values) {
+                if (!TakeRepetitionStep(state) || !visit(next)) {
+                    return;
+                }
+            }
+            TakeRepetitionStep(state); // the value past the window
+            return;
+        }
+    }
     IcalRecurIteratorPtr iterator{icalrecur_iterator_new(wall.rule, wall.start)};
     if (iterator && wall.count == 0 && icaltime_compare(wall.start, from) < 0) {
         icalrecur_iterator_set_start(iterator.get(), from);
     }
-    int counted = 1; // the start
+    RuleRun run;
+    bool ended = false; // by the rule or the window, not by the file's step budget
     while (iterator) {
         if (!TakeRepetitionStep(state)) {
             break;
         }
         const icaltimetype next = icalrecur_iterator_next(iterator.get());
-        if (icaltime_is_null_time(next) || icaltime_compare(next, to) > 0) {
+        if (!visit(next)) {
+            ended = true;
             break;
         }
-        if (icaltime_compare(next, wall.start) == 0) {
-            continue;
+        if (key) {
+            run.values.push_back(next);
         }
-        if (wall.count > 0 && counted++ >= wall.count) {
-            break;
-        }
-        if (icaltime_compare(next, from) >= 0) {
-            AddUnlessExcluded(wall.Zoned(next), shape, seen, state);
-        }
+    }
+    if (key && ended) {
+        state.ruleRuns.Keep(*key, std::move(run));
     }
 }
 
@@ -799,6 +837,9 @@ std::optional<EventsReadResult> ReadInPieces(std::string_view text, const TextLa
         if (count == 1) {
             across.Collect(i, parsed);
             across.Settle();
+        }
+        for (icalcomponent* calendar : parsed.calendars) {
+            ShortenZoneHistories(calendar, year - kZoneYearsBefore);
         }
         ReadState& state = states[i];
         state.year = year;
