@@ -76,6 +76,8 @@ public:
 signals:
     // The year box or an option changed (emitted after the option's click handler ran).
     void CalendarInputsChanged();
+    // The viewer's lookup has answered: PdfViewerName() holds its answer.
+    void PdfViewerFound();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
