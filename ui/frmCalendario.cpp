@@ -43,6 +43,9 @@
 #include <ctime>
 #include <exception>
 #include <fstream>
+#include <functional>
+#include <memory>
+#include <system_error>
 #include <utility>
 
 namespace {
@@ -176,6 +179,18 @@ void RecordStartTimes(frmCalendario& window, const char* file) {
     new StartTimes(window, file);
 }
 
+// The file name of the program that `find` says opens `document`; "" when it names none
+// ("Errore ...", "") or fails.
+std::string ViewerName(const std::function<std::string(const std::string&)>& find,
+                       const std::string& document) {
+    try {
+        const std::string program = find(document);
+        return program.compare(0, 6, "Errore") == 0 ? std::string() : FileNamePart(program);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
 } // namespace
 
 frmCalendario::frmCalendario(MainWindowServices services, QWidget* parent)
@@ -198,6 +213,13 @@ frmCalendario::frmCalendario(MainWindowServices services, QWidget* parent)
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
         move(area.center() - QPoint(width() / 2, height() / 2));
+    }
+}
+
+// The lookup's thread posts its answer to the window: it ends first.
+frmCalendario::~frmCalendario() {
+    if (ViewerLookup_.joinable()) {
+        ViewerLookup_.join();
     }
 }
 
@@ -536,8 +558,7 @@ void frmCalendario::Form_Load() {
         ShowMessage(remembered.problem.toStdString(), MessageIcon::Error);
     }
 
-    PdfViewerName_ = FindPdfViewer();
-    emit PdfViewerFound();
+    FindPdfViewer();
 }
 
 // The events check box shows whether the usual events file exists; its state is the one
@@ -598,10 +619,15 @@ void frmCalendario::ResetTickImages() {
     }
 }
 
-std::string frmCalendario::FindPdfViewer() {
+// Writes the probe document and, after the pause, asks which program opens it on a thread of
+// its own: xdg-mime and the desktop entries take tens of milliseconds, during which the
+// window keeps answering. The answer comes back to the window's thread as a queued call.
+void frmCalendario::FindPdfViewer() {
     const std::string folder = TempFolderPath();
     if (folder.empty()) {
-        return {}; // no probe without the program's own folder (the start has said why)
+        // No probe without the program's own folder (the start has said why): no viewer.
+        emit PdfViewerFound();
+        return;
     }
     std::string path = folder + kProbeName;
     try {
@@ -616,11 +642,38 @@ std::string frmCalendario::FindPdfViewer() {
         // no viewer is remembered.
     }
     services_.pause(1, true);
-    const std::string answer = services_.findAssociatedProgram(path);
-    if (answer.compare(0, 6, "Errore") == 0) {
-        return {};
+    auto lookup = std::make_shared<std::packaged_task<std::string()>>(
+        [find = services_.findAssociatedProgram, path = std::move(path)] {
+            return ViewerName(find, path);
+        });
+    PendingViewerName_ = lookup->get_future();
+    try {
+        ViewerLookup_ = std::thread([this, lookup] {
+            (*lookup)();
+            QMetaObject::invokeMethod(this, &frmCalendario::TakePdfViewerName,
+                                      Qt::QueuedConnection);
+        });
+    } catch (const std::system_error&) {
+        (*lookup)(); // no thread to be had: the lookup runs here
+        TakePdfViewerName();
     }
-    return FileNamePart(answer);
+}
+
+// Takes the lookup's answer once, waiting for it while the lookup still runs.
+void frmCalendario::TakePdfViewerName() {
+    if (!PendingViewerName_.valid()) {
+        return;
+    }
+    PdfViewerName_ = PendingViewerName_.get();
+    if (ViewerLookup_.joinable()) {
+        ViewerLookup_.join();
+    }
+    emit PdfViewerFound();
+}
+
+const std::string& frmCalendario::PdfViewerName() {
+    TakePdfViewerName();
+    return PdfViewerName_;
 }
 
 void frmCalendario::chkFasiSoleLuna_Click() {
@@ -840,6 +893,7 @@ void frmCalendario::ShowShiftHelp() {
 void frmCalendario::Form_Unload() {
     // Each step goes on whatever the previous one met.
     try {
+        TakePdfViewerName();
         if (!PdfViewerName_.empty()) {
             services_.killProcessByName(PdfViewerName_);
         }
