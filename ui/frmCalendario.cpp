@@ -112,9 +112,9 @@ std::string CpuNanoseconds() {
 
 // The start's timings, for the benchmark bench/window_start.py, appended to a file:
 // "mapped_ns N" when the window is first exposed (with "mapped_cpu_ns N", the process's CPU
-// time then), "painted_ns N" once that exposure is painted, and "longest_block_ms X", the longest
-// time the window's thread then went without running its events (a 1 ms timer's largest gap between
-// two ticks) until 100 ms after the viewer's lookup answered.
+// time then), "painted_ns N" once that exposure is painted, and "longest_block_ms X", the
+// longest time the window's thread then went without running its events (a 1 ms timer's
+// largest gap between two ticks) until 100 ms after the viewer's lookup answered.
 class StartTimes : public QObject {
 public:
     StartTimes(frmCalendario& window, std::string file) : QObject(&window), file_(std::move(file)) {
