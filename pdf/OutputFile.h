@@ -15,7 +15,8 @@
 // unnamed files, a hidden work file (WorkFiles.h; mode 0600, created exclusively) takes its
 // place; SIGTERM, SIGINT and SIGHUP remove it (PendingFileCleanup.h). Replacing an existing
 // file needs a work name for an instant (link, then rename); one left there by a writer
-// killed in that instant is removed by the next writer in the folder. The new file takes
+// killed in that instant is removed by the next writer in the folder (in a large folder, by
+// the next process writing there: WorkFiles.h). The new file takes
 // the permission bits, and where the process may set them the owner and group, of the file
 // it replaces. A document that is not finished (the object is destroyed or Discard() is
 // called first, or a write failed) never reaches the target, so the previous good file stays

@@ -1,14 +1,18 @@
 #include "WorkFiles.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
 #include <random>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -69,17 +73,53 @@ std::optional<pid_t> WorkNameWriter(std::string_view name) {
     return static_cast<pid_t>(pid);
 }
 
-void RemoveOrphanedWorkFiles(int folderFd) {
+namespace {
+
+// The large folders this process has read through, by device and inode. A forked child
+// inherits its parent's list, so the list carries the process it belongs to.
+struct ReadFolders {
+    std::mutex lock;
+    pid_t owner = 0;
+    std::vector<std::pair<dev_t, ino_t>> large;
+};
+
+ReadFolders& LargeFoldersRead() {
+    static ReadFolders folders;
+    return folders;
+}
+
+bool AlreadyRead(const struct stat& folder) {
+    ReadFolders& read = LargeFoldersRead();
+    const std::lock_guard<std::mutex> hold(read.lock);
+    if (read.owner != ::getpid()) {
+        read.owner = ::getpid();
+        read.large.clear();
+    }
+    return std::find(read.large.begin(), read.large.end(),
+                     std::pair(folder.st_dev, folder.st_ino)) != read.large.end();
+}
+
+void RememberRead(const struct stat& folder) {
+    ReadFolders& read = LargeFoldersRead();
+    const std::lock_guard<std::mutex> hold(read.lock);
+    read.large.emplace_back(folder.st_dev, folder.st_ino);
+}
+
+// Reads the whole folder open as `folderFd`, removing the orphaned work files; the number of
+// entries read.
+std::size_t RemoveFromListing(int folderFd) {
     const int listing = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (listing < 0) {
-        return;
+        return 0;
     }
     DIR* entries = ::fdopendir(listing);
     if (entries == nullptr) {
         ::close(listing);
-        return;
+        return 0;
     }
+    std::size_t count = 0;
     while (const dirent* entry = ::readdir(entries)) {
+        ++count;
         const std::optional<pid_t> writer = WorkNameWriter(entry->d_name);
         if (!writer || ::kill(*writer, 0) == 0 || errno != ESRCH) {
             continue;
@@ -91,4 +131,18 @@ void RemoveOrphanedWorkFiles(int folderFd) {
         }
     }
     ::closedir(entries);
+    return count;
+}
+
+} // namespace
+
+void RemoveOrphanedWorkFiles(int folderFd) {
+    struct stat folder {};
+    const bool known = ::fstat(folderFd, &folder) == 0;
+    if (known && AlreadyRead(folder)) {
+        return;
+    }
+    if (RemoveFromListing(folderFd) > kSmallFolderEntries && known) {
+        RememberRead(folder);
+    }
 }

@@ -26,16 +26,26 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <exception>
 #include <fstream>
+#include <functional>
+#include <memory>
+#include <system_error>
 #include <utility>
 
 namespace {
@@ -86,6 +96,101 @@ QIcon PhoneCalendarIcon() {
     return QIcon(picture);
 }
 
+// The steady clock's nanoseconds (CLOCK_MONOTONIC), as text.
+std::string SteadyNanoseconds() {
+    return std::to_string(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                              std::chrono::steady_clock::now().time_since_epoch())
+                              .count());
+}
+
+// The CPU time the process has used, in nanoseconds, as text.
+std::string CpuNanoseconds() {
+    timespec used{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+    return std::to_string(static_cast<long long>(used.tv_sec) * 1'000'000'000 + used.tv_nsec);
+}
+
+// The start's timings, for the benchmark bench/window_start.py, appended to a file:
+// "mapped_ns N" when the window is first exposed (with "mapped_cpu_ns N", the process's CPU
+// time then), "painted_ns N" once that exposure is painted, and "longest_block_ms X", the
+// longest time the window's thread then went without running its events (a 1 ms timer's
+// largest gap between two ticks) until 100 ms after the viewer's lookup answered.
+class StartTimes : public QObject {
+public:
+    StartTimes(frmCalendario& window, std::string file) : QObject(&window), file_(std::move(file)) {
+        ticks_.setTimerType(Qt::PreciseTimer);
+        ticks_.setInterval(1);
+        connect(&ticks_, &QTimer::timeout, this, [this] {
+            if (sinceTick_.isValid()) {
+                longestGap_ = std::max(longestGap_, sinceTick_.nsecsElapsed());
+            }
+            sinceTick_.start();
+        });
+        connect(&window, &frmCalendario::PdfViewerFound, this,
+                [this] { QTimer::singleShot(100, this, &StartTimes::Report); });
+        if (QWindow* handle = window.windowHandle()) {
+            handle->installEventFilter(this);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Expose && !exposed_ &&
+            static_cast<QWindow*>(watched)->isExposed()) {
+            exposed_ = true;
+            Append("mapped_ns " + SteadyNanoseconds());
+            Append("mapped_cpu_ns " + CpuNanoseconds());
+            // Runs once the exposure has been handled, which paints the window.
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    Append("painted_ns " + SteadyNanoseconds());
+                    if (!reported_) {
+                        ticks_.start();
+                    }
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    void Report() {
+        ticks_.stop();
+        reported_ = true;
+        Append("longest_block_ms " + std::to_string(longestGap_ / 1e6));
+    }
+    void Append(const std::string& line) {
+        if (std::FILE* out = std::fopen(file_.c_str(), "a")) {
+            std::fputs((line + "\n").c_str(), out);
+            std::fclose(out);
+        }
+    }
+
+    std::string file_;
+    QTimer ticks_;
+    QElapsedTimer sinceTick_;
+    qint64 longestGap_ = 0;
+    bool exposed_ = false;
+    bool reported_ = false;
+};
+
+void RecordStartTimes(frmCalendario& window, const char* file) {
+    new StartTimes(window, file);
+}
+
+// The file name of the program that `find` says opens `document`; "" when it names none
+// ("Errore ...", "") or fails.
+std::string ViewerName(const std::function<std::string(const std::string&)>& find,
+                       const std::string& document) {
+    try {
+        const std::string program = find(document);
+        return program.compare(0, 6, "Errore") == 0 ? std::string() : FileNamePart(program);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
 } // namespace
 
 frmCalendario::frmCalendario(MainWindowServices services, QWidget* parent)
@@ -108,6 +213,13 @@ frmCalendario::frmCalendario(MainWindowServices services, QWidget* parent)
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
         move(area.center() - QPoint(width() / 2, height() / 2));
+    }
+}
+
+// The lookup's thread posts its answer to the window: it ends first.
+frmCalendario::~frmCalendario() {
+    if (ViewerLookup_.joinable()) {
+        ViewerLookup_.join();
     }
 }
 
@@ -433,6 +545,9 @@ void frmCalendario::Form_Load() {
     LoadSaintsChoice();
 
     show();
+    if (const char* file = std::getenv("ALMARION_START_TIMES"); file != nullptr && *file != '\0') {
+        RecordStartTimes(*this, file);
+    }
     QCoreApplication::processEvents();
 
     const RememberedPlace remembered = ReadRememberedPlace();
@@ -443,7 +558,7 @@ void frmCalendario::Form_Load() {
         ShowMessage(remembered.problem.toStdString(), MessageIcon::Error);
     }
 
-    PdfViewerName_ = FindPdfViewer();
+    FindPdfViewer();
 }
 
 // The events check box shows whether the usual events file exists; its state is the one
@@ -504,10 +619,15 @@ void frmCalendario::ResetTickImages() {
     }
 }
 
-std::string frmCalendario::FindPdfViewer() {
+// Writes the probe document and, after the pause, asks which program opens it on a thread of
+// its own: xdg-mime and the desktop entries take tens of milliseconds, during which the
+// window keeps answering. The answer comes back to the window's thread as a queued call.
+void frmCalendario::FindPdfViewer() {
     const std::string folder = TempFolderPath();
     if (folder.empty()) {
-        return {}; // no probe without the program's own folder (the start has said why)
+        // No probe without the program's own folder (the start has said why): no viewer.
+        emit PdfViewerFound();
+        return;
     }
     std::string path = folder + kProbeName;
     try {
@@ -522,11 +642,38 @@ std::string frmCalendario::FindPdfViewer() {
         // no viewer is remembered.
     }
     services_.pause(1, true);
-    const std::string answer = services_.findAssociatedProgram(path);
-    if (answer.compare(0, 6, "Errore") == 0) {
-        return {};
+    auto lookup = std::make_shared<std::packaged_task<std::string()>>(
+        [find = services_.findAssociatedProgram, path = std::move(path)] {
+            return ViewerName(find, path);
+        });
+    PendingViewerName_ = lookup->get_future();
+    try {
+        ViewerLookup_ = std::thread([this, lookup] {
+            (*lookup)();
+            QMetaObject::invokeMethod(this, &frmCalendario::TakePdfViewerName,
+                                      Qt::QueuedConnection);
+        });
+    } catch (const std::system_error&) {
+        (*lookup)(); // no thread to be had: the lookup runs here
+        TakePdfViewerName();
     }
-    return FileNamePart(answer);
+}
+
+// Takes the lookup's answer once, waiting for it while the lookup still runs.
+void frmCalendario::TakePdfViewerName() {
+    if (!PendingViewerName_.valid()) {
+        return;
+    }
+    PdfViewerName_ = PendingViewerName_.get();
+    if (ViewerLookup_.joinable()) {
+        ViewerLookup_.join();
+    }
+    emit PdfViewerFound();
+}
+
+const std::string& frmCalendario::PdfViewerName() {
+    TakePdfViewerName();
+    return PdfViewerName_;
 }
 
 void frmCalendario::chkFasiSoleLuna_Click() {
@@ -746,6 +893,7 @@ void frmCalendario::ShowShiftHelp() {
 void frmCalendario::Form_Unload() {
     // Each step goes on whatever the previous one met.
     try {
+        TakePdfViewerName();
         if (!PdfViewerName_.empty()) {
             services_.killProcessByName(PdfViewerName_);
         }

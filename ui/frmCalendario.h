@@ -8,8 +8,10 @@
 
 #include <array>
 #include <cstdint>
+#include <future>
 #include <optional>
 #include <string>
+#include <thread>
 
 class QCheckBox;
 class QCloseEvent;
@@ -28,12 +30,16 @@ class frmCalendario : public QWidget {
 public:
     explicit frmCalendario(MainWindowServices services = DefaultMainWindowServices(),
                            QWidget* parent = nullptr);
+    ~frmCalendario() override; // waits for a viewer lookup still running
 
-    // The window's start-up: controls, options, shift file; shows the window, then finds
-    // the PDF viewer.
+    // The window's start-up: controls, options, shift file; shows the window, writes the
+    // probe document, pauses, then starts the PDF viewer's lookup on a thread of its own and
+    // returns without waiting for it.
     void Form_Load();
 
-    const std::string& PdfViewerName() const { return PdfViewerName_; }
+    // The file name of the program that opens PDF documents, "" when none was found; waits
+    // for the lookup if it has not answered yet (the lookup bounds its own time).
+    const std::string& PdfViewerName();
     // The events file the calendars take their events from; "" when none is printed.
     std::string PrintedEventsFile() const;
     std::int32_t SavedTextColor() const { return SavedTextColor_; }
@@ -76,6 +82,9 @@ public:
 signals:
     // The year box or an option changed (emitted after the option's click handler ran).
     void CalendarInputsChanged();
+    // The viewer's lookup has answered, on the window's thread: PdfViewerName() no longer
+    // waits.
+    void PdfViewerFound();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -86,7 +95,8 @@ private:
     void BuildPlaceChoice();
     void NameForScreenReaders();
     void ResetTickImages();
-    std::string FindPdfViewer();
+    void FindPdfViewer();
+    void TakePdfViewerName();
     void ShowShiftHelp();
     void WatchCalendarInputs();
     void LoadEventsChoice();
@@ -97,6 +107,10 @@ private:
 
     MainWindowServices services_;
     std::string PdfViewerName_;
+    // While the viewer's lookup runs: its answer to come and its thread, which posts that
+    // answer to the window (TakePdfViewerName) and so must end before the window does.
+    std::future<std::string> PendingViewerName_;
+    std::thread ViewerLookup_;
     std::int32_t SavedTextColor_ = 0;
     frmAnteprima* Preview_ = nullptr; // made on first use, a child of this window
     std::string EventsFile_;          // the usual events file found at start-up; "" none

@@ -7,6 +7,7 @@
 #include "OutputFile.h"
 #include "PdfTestSupport.h"
 #include "PendingFileCleanup.h"
+#include "WorkFiles.h"
 #include "clsPaginor.h"
 
 #include <gtest/gtest.h>
@@ -274,6 +275,7 @@ TEST(OutputPlaces, OrphanCleanUpTouchesOnlyWorkNames) {
         bool removed;
     } cases[] = {
         {".almarion-" + dead + "-0a1b2c3d4e5f", true},
+        {".almarion-" + std::to_string(::getpid()) + "-0a1b2c3d4e5f", false}, // a live writer's
         {".almarion-2027-bozza.pdf", false},
         {".almarion-2147483648-0a1b2c3d4e5f", false}, // beyond every process id
         {".almarion-0" + dead + "-0a1b2c3d4e5f", false},
@@ -290,6 +292,47 @@ TEST(OutputPlaces, OrphanCleanUpTouchesOnlyWorkNames) {
     for (const auto& c : cases) {
         EXPECT_EQ(fs::exists(folder / c.name), !c.removed) << c.name;
     }
+}
+
+// A folder of many entries is read through once per process: a work file orphaned there
+// after this process's first document stays through its later ones, and the next process
+// writing there removes it. A live writer's work name stays either way.
+TEST(OutputPlaces, LargeFolderIsReadOncePerProcess) {
+    const fs::path folder = TestFolder();
+    for (std::size_t i = 0; i < kSmallFolderEntries; ++i) {
+        WriteFile(folder / ("altro-" + std::to_string(i)), "");
+    }
+    const pid_t ended = ::fork();
+    ASSERT_GE(ended, 0);
+    if (ended == 0) {
+        ::_exit(0);
+    }
+    ::waitpid(ended, nullptr, 0);
+    const auto orphan = [&](const char* letters) {
+        return folder / (".almarion-" + std::to_string(ended) + "-" + letters);
+    };
+    const fs::path live = folder / (".almarion-" + std::to_string(::getpid()) + "-0a1b2c3d4e5f");
+    const std::string target = (folder / "Almarion.pdf").string();
+    WriteFile(orphan("aaaaaaaaaaaa"), "");
+    WriteFile(live, "");
+
+    ASSERT_TRUE(WriteDocument(target));
+    EXPECT_FALSE(fs::exists(orphan("aaaaaaaaaaaa"))) << "the first document reads the folder";
+    WriteFile(orphan("bbbbbbbbbbbb"), "");
+    ASSERT_TRUE(WriteDocument(target));
+    EXPECT_TRUE(fs::exists(orphan("bbbbbbbbbbbb"))) << "a later one does not";
+
+    const pid_t next = ::fork();
+    ASSERT_GE(next, 0);
+    if (next == 0) {
+        ::_exit(WriteDocument(target) ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(next, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_FALSE(fs::exists(orphan("bbbbbbbbbbbb"))) << "the next process reads it again";
+    EXPECT_TRUE(fs::exists(live));
+    EXPECT_TRUE(IsCompletePdf(ReadFile(target)));
 }
 
 // A writer killed at random moments of a replacement leaves the old or the new complete

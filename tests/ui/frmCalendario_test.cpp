@@ -14,9 +14,14 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTest>
 
+#include <atomic>
+#include <chrono>
+#include <future>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -272,6 +277,7 @@ TEST_F(MainWindowTest, JobThatThrowsIsReportedAndThePointerRestored) {
 
 TEST_F(MainWindowTest, ProbeDocumentIsWrittenAndLookedUpAfterAPause) {
     const auto window = Load("/usr/bin/fakeviewer");
+    window->PdfViewerName(); // waits for the lookup
     const std::string probe = TempFolderPath() + "Test.pdf";
     EXPECT_EQ(log.lookups, std::vector<std::string>{probe});
     EXPECT_EQ(log.pauses, (std::vector<std::pair<int, bool>>{{1, true}}));
@@ -303,6 +309,51 @@ TEST_F(MainWindowTest, ViewerNameIsTheProgramFileNameUnlessTheLookupFailed) {
         }
     }
     EXPECT_TRUE(messages.empty());
+}
+
+// The lookup runs beside the window: Form_Load returns before it answers, the window makes
+// calendars meanwhile, and the answer then arrives by itself.
+TEST_F(MainWindowTest, WindowWorksWhileTheViewerLookupRuns) {
+    MainWindowServices services = StandIns();
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> answered = false;
+    services.findAssociatedProgram = [&, released](const std::string&) {
+        released.wait_for(std::chrono::seconds(30)); // a guard against hanging, not a timing
+        answered = true;
+        return std::string("/usr/bin/fakeviewer");
+    };
+    frmCalendario window(std::move(services));
+    QSignalSpy found(&window, &frmCalendario::PdfViewerFound);
+    window.Form_Load();
+    EXPECT_FALSE(answered) << "Form_Load waited for the lookup";
+    Control<QComboBox>(window, "cboAnno")->setEditText(QStringLiteral("2027"));
+    Control<QPushButton>(window, "cmdCrea")->click();
+    EXPECT_EQ(log.jobs, std::vector<std::int16_t>{2027});
+    EXPECT_EQ(found.count(), 0);
+
+    release.set_value();
+    ASSERT_TRUE(found.wait(30000));
+    EXPECT_EQ(window.PdfViewerName(), "fakeviewer");
+    window.close();
+    EXPECT_EQ(log.kills, std::vector<std::string>{"fakeviewer"});
+}
+
+// Closing before the answer has reached the window still ends the viewer it names.
+TEST_F(MainWindowTest, ClosingBeforeTheLookupAnsweredEndsTheViewerItFinds) {
+    MainWindowServices services = StandIns();
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    services.findAssociatedProgram = [released](const std::string&) {
+        released.wait_for(std::chrono::seconds(30));
+        return std::string("/usr/bin/fakeviewer");
+    };
+    frmCalendario window(std::move(services));
+    window.Form_Load();
+    std::thread answer([&] { release.set_value(); });
+    window.close();
+    answer.join();
+    EXPECT_EQ(log.kills, std::vector<std::string>{"fakeviewer"});
 }
 
 TEST_F(MainWindowTest, HelpPageIsWrittenByteForByteOpenedAndDeletedAtClose) {
