@@ -11,6 +11,7 @@
 #include "Occurrences.h"
 #include "RuleRuns.h"
 #include "TextTrim.h"
+#include "UnreadParts.h"
 #include "Windows1252.h"
 #include "ZoneHistory.h"
 
@@ -85,7 +86,7 @@ struct ReadState {
     std::array<DayLoad, 366> dayLoads{};
     // The calendar's zone over the spans asked about so far (a few per year).
     std::vector<LocalTimeInfo> zoneSpans;
-    RuleRuns ruleRuns;
+    RuleRuns* ruleRuns = nullptr; // shared by the parts of the file read side by side
 };
 
 chr::seconds OffsetAt(chr::sys_seconds instant, ReadState& state) {
@@ -440,7 +441,7 @@ void ExpandRule(const icalrecurrencetype& givenRule, const EventShape& shape,
     const std::optional<std::string> key =
         wall.count == 0 ? RuleRunKey(wall.rule, wall.start, from, to) : std::nullopt;
     if (key) {
-        if (const RuleRun* run = state.ruleRuns.Find(*key)) {
+        if (const RuleRun* run = state.ruleRuns->Find(*key)) {
             for (const icaltimetype& next : run->values) {
                 if (!TakeRepetitionStep(state) || !visit(next)) {
                     return;
@@ -470,7 +471,7 @@ void ExpandRule(const icalrecurrencetype& givenRule, const EventShape& shape,
         }
     }
     if (key && ended) {
-        state.ruleRuns.Keep(*key, std::move(run));
+        state.ruleRuns->Keep(*key, std::move(run));
     }
 }
 
@@ -619,11 +620,13 @@ struct ParsedText {
     std::vector<icalcomponent*> calendars;
 };
 
-// `text` parsed by libical once made safe for it (IcalInput.h); what was changed on the way
-// is added to `notes`.
-ParsedText Parse(std::string_view text, LibicalInputNotes& notes) {
+// `text` parsed by libical once made safe for it (IcalInput.h) and rid of what the reading
+// does not look at (UnreadParts.h; with `withoutVersions`, of what tells versions apart);
+// what was changed on the way is added to `notes`.
+ParsedText Parse(std::string_view text, LibicalInputNotes& notes, bool withoutVersions) {
     ParsedText parsed;
-    parsed.root.reset(icalparser_parse_string(ForLibical(text, notes).c_str()));
+    parsed.root.reset(icalparser_parse_string(
+        ForLibical(WithoutUnreadParts(text, withoutVersions), notes).c_str()));
     icalerror_clear_errno();
     icalcomponent* root = parsed.root.get();
     if (root == nullptr) {
@@ -813,7 +816,7 @@ std::optional<EventsReadResult> ReadInPieces(std::string_view text, const TextLa
     if (count > 1 && (layout.mayOverride || layout.mayRepeatUids)) {
         OnTwoThreads(count, [&](int i) {
             LibicalInputNotes unused;
-            const ParsedText parsed = Parse(pieces.Text(i), unused);
+            const ParsedText parsed = Parse(pieces.Text(i), unused, !layout.mayRepeatUids);
             if (parsed.calendars.empty()) {
                 damaged = true;
             } else if (!damaged) {
@@ -823,13 +826,14 @@ std::optional<EventsReadResult> ReadInPieces(std::string_view text, const TextLa
         across.Settle();
     }
     StepCount steps{0};
+    RuleRuns ruleRuns;
     std::vector<ReadState> states(count);
     std::vector<LibicalInputNotes> notes(count);
     OnTwoThreads(count, [&](int i) {
         if (damaged) {
             return;
         }
-        const ParsedText parsed = Parse(pieces.Text(i), notes[i]);
+        const ParsedText parsed = Parse(pieces.Text(i), notes[i], !layout.mayRepeatUids);
         if (parsed.calendars.empty()) {
             damaged = true;
             return;
@@ -845,6 +849,7 @@ std::optional<EventsReadResult> ReadInPieces(std::string_view text, const TextLa
         state.year = year;
         state.zone = zone;
         state.steps = &steps;
+        state.ruleRuns = &ruleRuns;
         across.Expand(i, parsed, state);
     });
     if (damaged) {
@@ -860,8 +865,8 @@ EventsReadResult ReadWhole(std::string_view text, const TextLayout& layout, int 
         return std::move(*read);
     }
     LibicalInputNotes unused;
-    return Refused(Parse(text, unused).root ? "non è un file iCalendar (nessun VCALENDAR)"
-                                            : "non è un file iCalendar leggibile");
+    return Refused(Parse(text, unused, false).root ? "non è un file iCalendar (nessun VCALENDAR)"
+                                                   : "non è un file iCalendar leggibile");
 }
 
 // The text cut at the first event line from each of `cutsFrom` on (the same line once).

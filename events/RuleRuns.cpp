@@ -59,11 +59,13 @@ std::optional<std::string> RuleRunKey(const icalrecurrencetype& rule, const ical
 }
 
 const RuleRun* RuleRuns::Find(const std::string& key) const {
+    const std::lock_guard lock(mutex_);
     const auto found = runs_.find(key);
     return found == runs_.end() ? nullptr : &found->second;
 }
 
 void RuleRuns::Keep(std::string key, RuleRun run) {
+    const std::lock_guard lock(mutex_);
     if (runs_.size() < kMaxRuleRuns) {
         runs_.emplace(std::move(key), std::move(run));
     }

@@ -10,6 +10,7 @@
 #include "IcalOwned.h"
 
 #include <cstddef>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -30,7 +31,8 @@ struct RuleRun {
 std::optional<std::string> RuleRunKey(const icalrecurrencetype& rule, const icaltimetype& start,
                                       const icaltimetype& from, const icaltimetype& to);
 
-// The runs of one reading (one thread's), at most kMaxRuleRuns of them.
+// The runs of one reading, shared by the threads that read its pieces; at most kMaxRuleRuns
+// of them. A run once kept stays, unchanged, as long as the object.
 class RuleRuns {
 public:
     static constexpr std::size_t kMaxRuleRuns = 4096;
@@ -39,5 +41,6 @@ public:
     void Keep(std::string key, RuleRun run);
 
 private:
-    std::unordered_map<std::string, RuleRun> runs_;
+    mutable std::mutex mutex_;
+    std::unordered_map<std::string, RuleRun> runs_; // its elements never move
 };

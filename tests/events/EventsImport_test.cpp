@@ -71,9 +71,53 @@ const std::string kNewYork = "BEGIN:VTIMEZONE\r\nTZID:New York\r\n"
                              "TZOFFSETFROM:-0500\r\nTZOFFSETTO:-0400\r\nEND:DAYLIGHT\r\n"
                              "END:VTIMEZONE\r\n";
 
+// As Outlook describes New York: rules from 1601.
+const std::string kOutlookNewYork = "BEGIN:VTIMEZONE\r\nTZID:Eastern Standard Time\r\n"
+                                    "BEGIN:STANDARD\r\nDTSTART:16010101T020000\r\n"
+                                    "TZOFFSETFROM:-0400\r\nTZOFFSETTO:-0500\r\n"
+                                    "RRULE:FREQ=YEARLY;BYDAY=1SU;BYMONTH=11\r\nEND:STANDARD\r\n"
+                                    "BEGIN:DAYLIGHT\r\nDTSTART:16010101T020000\r\n"
+                                    "TZOFFSETFROM:-0500\r\nTZOFFSETTO:-0400\r\n"
+                                    "RRULE:FREQ=YEARLY;BYDAY=2SU;BYMONTH=3\r\nEND:DAYLIGHT\r\n"
+                                    "END:VTIMEZONE\r\n";
+
 INSTANTIATE_TEST_SUITE_P(
     Files, ImportsEvents,
     ::testing::Values(
+        ImportCase{
+            "ZoneRulesFrom1601AroundTheYearsChanges",
+            kOutlookNewYork +
+                Event("DTSTART;TZID=Eastern Standard Time:20260101T003000\r\n"
+                      "SUMMARY:Capodanno\r\n") +
+                Event("DTSTART;TZID=Eastern Standard Time:20260310T200000\r\n"
+                      "SUMMARY:Call\r\n") +
+                Event("DTSTART;TZID=Eastern Standard Time:20261101T013000\r\n"
+                      "SUMMARY:Ora doppia\r\n") +
+                Event("DTSTART;TZID=Eastern Standard Time:20251231T173000\r\n"
+                      "SUMMARY:Ancora 2025 a Roma\r\n"),
+            // 1:30 on 1 November comes twice in New York: the second, standard time.
+            {"2026-01-01 6:30 Capodanno", "2026-03-11 1:00 Call", "2026-11-01 7:30 Ora doppia"}},
+        ImportCase{"RulesOfOneKindFromDifferentYears",
+                   Event("DTSTART;VALUE=DATE:19700315\r\nRRULE:FREQ=YEARLY\r\n"
+                         "SUMMARY:Anna\r\n") +
+                       Event("DTSTART;VALUE=DATE:19850315\r\nRRULE:FREQ=YEARLY\r\n"
+                             "SUMMARY:Bruno\r\n") +
+                       Event("DTSTART;TZID=Europe/Rome:20240101T180000\r\n"
+                             "RRULE:FREQ=WEEKLY;UNTIL=20260120T000000Z\r\nSUMMARY:Coro\r\n") +
+                       Event("DTSTART;TZID=Europe/Rome:20250602T180000\r\n"
+                             "RRULE:FREQ=WEEKLY;UNTIL=20260120T000000Z\r\nSUMMARY:Yoga\r\n") +
+                       Event("DTSTART;TZID=Europe/Rome:20251229T180000\r\n"
+                             "RRULE:FREQ=WEEKLY;COUNT=2\r\nSUMMARY:Corso\r\n"),
+                   {"2026-01-05 18:00 Coro", "2026-01-05 18:00 Yoga", "2026-01-05 18:00 Corso",
+                    "2026-01-12 18:00 Coro", "2026-01-12 18:00 Yoga", "2026-01-19 18:00 Coro",
+                    "2026-01-19 18:00 Yoga", "2026-03-15 Anna", "2026-03-15 Bruno"}},
+        ImportCase{"DescriptionsRemindersAndOtherProgramsPropertiesAsideTheTitle",
+                   Event("DTSTART;VALUE=DATE:20260505\r\nDESCRIPTION:Portare\r\n"
+                         " SUMMARY:non questo\r\nX-GOOGLE-CONFERENCE:x\r\n"
+                         "LOCATION:Roma\r\nBEGIN:VALARM\r\nACTION:DISPLAY\r\n"
+                         "SUMMARY:Promemoria\r\nTRIGGER:-PT15M\r\nEND:VALARM\r\n"
+                         "X-ALMARION-ETA:1\r\nSUMMARY:Cena\r\n"),
+                   {"2026-05-05 Cena"}},
         ImportCase{"YearlyBirthdayFrom1970",
                    Event("DTSTART;VALUE=DATE:19700315\r\nRRULE:FREQ=YEARLY\r\n"
                          "SUMMARY:Compleanno Anna\r\n"),
