@@ -45,6 +45,7 @@ sanitize: deps
 bench: build
 	$(BUILD_DIR)/bench/almarion_bench
 	$(BUILD_DIR)/bench/almarion_preview_bench
+	python3 bench/start_up.py $(BUILD_DIR)/cli/almarion-cli
 
 format:
 	@bash scripts/format.sh
