@@ -16,8 +16,8 @@ enum SlotState : int { kFree = 0, kFilling = 1, kArmed = 2 };
 
 struct Slot {
     std::atomic<int> state{kFree};
-    int folderFd; // set with the name, before the slot is armed
-    char name[kMaxPath];
+    int folderFd = 0; // set with the name, before the slot is armed
+    char name[kMaxPath] = {};
 };
 
 // All zero: nothing to fill in (and no page to touch) at start-up.
