@@ -3,7 +3,6 @@
 #include "Generic.h"
 
 #include <algorithm>
-#include <exception>
 #include <filesystem>
 
 #include <dlfcn.h>
@@ -53,39 +52,33 @@ LoadedModule LoadModule(const std::vector<std::string>& folders, const std::stri
                         const char* entryName, const std::string& what,
                         const std::function<const void*(void* entry)>& askTable) {
     LoadedModule loaded;
-    try {
-        const auto found = std::find_if(folders.begin(), folders.end(), [&](const std::string& f) {
-            return ::access((f + fileName).c_str(), F_OK) == 0;
-        });
-        if (found == folders.end()) {
-            loaded.problem = "manca il modulo " + what + " " + fileName +
-                             (folders.empty() ? " (la cartella del programma non è nota)"
-                                              : " (cercato in " + Joined(folders) + ")");
-            return loaded;
-        }
-        const std::string path = *found + fileName;
-        void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (handle == nullptr) {
-            const char* cause = ::dlerror();
-            loaded.problem = "il modulo " + what + " " + path + " non si carica" +
-                             (cause != nullptr ? ": " + std::string(cause) : std::string());
-            return loaded;
-        }
-        void* entry = ::dlsym(handle, entryName);
-        if (entry == nullptr) {
-            ::dlclose(handle);
-            loaded.problem = "il file " + path + " non è il modulo " + what + " di Almarion";
-            return loaded;
-        }
-        loaded.table = askTable(entry);
-        if (loaded.table == nullptr) {
-            ::dlclose(handle);
-            loaded.problem =
-                "il modulo " + what + " " + path + " è di un'altra versione del programma";
-        }
-    } catch (const std::exception&) {
-        loaded.table = nullptr;
-        loaded.problem = "il modulo " + what + " non si carica: memoria insufficiente";
+    const auto found = std::find_if(folders.begin(), folders.end(), [&](const std::string& f) {
+        return ::access((f + fileName).c_str(), F_OK) == 0;
+    });
+    if (found == folders.end()) {
+        loaded.problem = "manca il modulo " + what + " " + fileName +
+                         (folders.empty() ? " (la cartella del programma non è nota)"
+                                          : " (cercato in " + Joined(folders) + ")");
+        return loaded;
+    }
+    const std::string path = *found + fileName;
+    void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+        const char* cause = ::dlerror();
+        loaded.problem = "il modulo " + what + " " + path + " non si carica" +
+                         (cause != nullptr ? ": " + std::string(cause) : std::string());
+        return loaded;
+    }
+    void* entry = ::dlsym(handle, entryName);
+    if (entry == nullptr) {
+        ::dlclose(handle);
+        loaded.problem = "il file " + path + " non è il modulo " + what + " di Almarion";
+        return loaded;
+    }
+    loaded.table = askTable(entry);
+    if (loaded.table == nullptr) {
+        ::dlclose(handle);
+        loaded.problem = "il modulo " + what + " " + path + " è di un'altra versione del programma";
     }
     return loaded;
 }

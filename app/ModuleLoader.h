@@ -23,11 +23,11 @@ struct LoadedModule {
     std::string problem; // Italian, without a full stop; "" when `table` is set
 };
 
-// Opens `fileName` from the first of `folders` that holds it (RTLD_NOW | RTLD_LOCAL, never
-// closed) and hands the address of its entry point `entryName` to `askTable`, which calls it
-// and returns the module's table, or null when the module belongs to another build of the
-// program. `what` names the module in the problem ("di stampa": "il modulo di stampa ...").
-// Never throws.
+// Opens `fileName` from the first of `folders` that holds it (RTLD_NOW | RTLD_LOCAL) and hands
+// the address of its entry point `entryName` to `askTable`, which calls it and returns the
+// module's table, or null when the module belongs to another build of the program. A module
+// that gives its table stays open for the rest of the process; one refused is closed again. `what`
+// names the module in the problem ("di stampa": "il modulo di stampa ...").
 LoadedModule LoadModule(const std::vector<std::string>& folders, const std::string& fileName,
                         const char* entryName, const std::string& what,
                         const std::function<const void*(void* entry)>& askTable);
