@@ -45,6 +45,7 @@ sanitize: deps
 bench: build
 	$(BUILD_DIR)/bench/almarion_bench
 	$(BUILD_DIR)/bench/almarion_preview_bench
+	python3 bench/start_up.py $(BUILD_DIR)/cli/almarion-cli
 	python3 bench/window_start.py $(BUILD_DIR)
 	python3 bench/events_process.py $(BUILD_DIR)/cli/almarion-cli
 

@@ -163,6 +163,9 @@ int WriteYearIcs(const CliRequest& request, std::int16_t year, std::ostream& out
         StderrMessages eventsMessages(err);
         text = YearAsIcs(year, choices, shift, variations.variations, own, ExportStamp());
     }
+    if (text.empty()) {
+        return kExitNotWritten; // the events module could not be had, and why was told
+    }
     if (request.icsPath == "-") {
         errno = 0;
         out << text;

@@ -2,6 +2,7 @@
 
 #include "CaselessText.h"
 #include "DayNumbering.h"
+#include "EditChecks.h"
 #include "EventsImport.h"
 #include "IcalDate.h"
 #include "IcalInput.h"
@@ -12,30 +13,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <ctime>
 #include <exception>
 #include <map>
-#include <random>
 #include <set>
 
 namespace chr = std::chrono;
 
 namespace {
 
-constexpr char kNewCalendarStart[] =
-    "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Almarion//Eventi personali//IT\r\n";
-constexpr char kNewCalendarEnd[] = "END:VCALENDAR\r\n";
 constexpr char kAgeProperty[] = "X-ALMARION-ETA";
-
-std::size_t Characters(std::string_view text) {
-    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    }));
-}
-
-bool Usable(chr::year_month_day day) {
-    return day.ok() && IsUsableYear(static_cast<int>(day.year()));
-}
 
 std::string Upper(std::string_view text) {
     std::string upper(text);
@@ -306,7 +292,7 @@ std::optional<EditableEvent> ShapeOf(const EventProperties& found, std::vector<s
     if (icaltime_is_utc(start)) {
         AddWhy(whys, "fuso orario");
     }
-    if (!Usable(DayOf(start))) {
+    if (!IsUsableDay(DayOf(start))) {
         AddWhy(whys, "data fuori dagli anni del calendario");
     }
     EditableEvent event;
@@ -394,7 +380,7 @@ Understanding Understand(std::string_view text, const std::string& name) {
         const EventProperties found = ReadProperties(c.get(), whys);
         if (result.kept.summary.empty() || TrimBlanks(result.kept.summary).empty()) {
             AddWhy(whys, "senza descrizione");
-        } else if (Characters(result.kept.summary) > kMaxEventSummaryCharacters) {
+        } else if (Utf8Characters(result.kept.summary) > kMaxEventSummaryCharacters) {
             AddWhy(whys, "descrizione troppo lunga");
         }
         std::optional<EditableEvent> event;
@@ -442,11 +428,6 @@ std::string TextProblem(std::string_view text) {
                std::to_string(kMaxComponentNesting) + " livelli)";
     }
     return {};
-}
-
-std::string TooLargeCause() {
-    return "il file è troppo grande (più di " +
-           std::to_string(kMaxEventsFileBytes / (1024 * 1024)) + " MB)";
 }
 
 } // namespace
@@ -525,88 +506,6 @@ struct EventsFileOpening {
     }
 };
 
-EventsFileDraft::Piece EventsFileDraft::TextPiece(std::string text, bool calendarEnd) {
-    Piece piece;
-    piece.text = std::move(text);
-    piece.calendarEnd = calendarEnd;
-    return piece;
-}
-
-EventsFileDraft::EventsFileDraft() {
-    pieces_.push_back(TextPiece(kNewCalendarStart));
-    pieces_.push_back(TextPiece(kNewCalendarEnd, true));
-}
-
-void EventsFileDraft::Reindex() {
-    listed_.clear();
-    for (std::size_t i = 0; i < pieces_.size(); ++i) {
-        if (pieces_[i].listed) {
-            listed_.push_back(i);
-        }
-    }
-    if (std::none_of(pieces_.begin(), pieces_.end(),
-                     [](const Piece& p) { return p.calendarEnd; })) {
-        // Nothing but text outside calendars: a calendar of our own after it.
-        pieces_.push_back(TextPiece(kNewCalendarStart));
-        pieces_.push_back(TextPiece(kNewCalendarEnd, true));
-    }
-}
-
-std::vector<ListedEvent> EventsFileDraft::Listed() const {
-    std::vector<ListedEvent> listed;
-    listed.reserve(listed_.size());
-    for (const std::size_t index : listed_) {
-        listed.push_back({pieces_[index].event, pieces_[index].kept});
-    }
-    return listed;
-}
-
-ListedEvent EventsFileDraft::At(std::size_t index) const {
-    const Piece& piece = pieces_.at(listed_.at(index));
-    return {piece.event, piece.kept};
-}
-
-void EventsFileDraft::Replace(std::size_t index, EditableEvent event) {
-    Piece& piece = pieces_.at(listed_.at(index));
-    if (event.uid.empty()) {
-        event.uid = NewEventUid();
-    }
-    piece.kept.summary = event.summary;
-    piece.event = std::move(event);
-    piece.rewritten = true;
-    piece.zones.clear();
-}
-
-void EventsFileDraft::Remove(std::size_t index) {
-    pieces_.erase(pieces_.begin() + static_cast<std::ptrdiff_t>(listed_.at(index)));
-    Reindex();
-}
-
-// Before the last calendar's end, and before a component left open there, which would take
-// in what follows it.
-std::size_t EventsFileDraft::InsertionPoint() const {
-    for (std::size_t i = pieces_.size(); i-- > 0;) {
-        if (pieces_[i].calendarEnd) {
-            while (i > 0 && pieces_[i - 1].unterminated) {
-                --i;
-            }
-            return i;
-        }
-    }
-    return pieces_.size();
-}
-
-void EventsFileDraft::Add(EditableEvent event) {
-    Piece piece;
-    piece.listed = true;
-    piece.kept.component = "VEVENT";
-    const std::size_t at = InsertionPoint();
-    pieces_.insert(pieces_.begin() + static_cast<std::ptrdiff_t>(at), std::move(piece));
-    Reindex();
-    const auto listed = std::find(listed_.begin(), listed_.end(), at);
-    Replace(static_cast<std::size_t>(listed - listed_.begin()), std::move(event));
-}
-
 std::string EventsFileDraft::Merge(std::string_view text) {
     if (TrimBlanks(text).empty()) {
         return "il file è vuoto";
@@ -662,37 +561,6 @@ std::string EventsFileDraft::Text(const std::string& stamp) const {
     return text;
 }
 
-std::string EventProblem(const EditableEvent& event) {
-    const std::string_view summary = TrimBlanks(event.summary);
-    if (summary.empty()) {
-        return "Scrivere la descrizione dell'evento.";
-    }
-    if (Characters(event.summary) > kMaxEventSummaryCharacters) {
-        return "La descrizione è più lunga di " + std::to_string(kMaxEventSummaryCharacters) +
-               " caratteri.";
-    }
-    if (!Usable(event.day) || (event.lastDay && !Usable(*event.lastDay))) {
-        return "La data non è valida: gli anni vanno dal " + std::to_string(kFirstUsableYear) +
-               " al " + std::to_string(kLastUsableYear) + ".";
-    }
-    if (event.kind == EventKind::Absence && !event.lastDay) {
-        return "Indicare l'ultimo giorno dell'assenza.";
-    }
-    if (event.lastDay && (event.kind == EventKind::Absence || event.kind == EventKind::Weekly) &&
-        *event.lastDay < event.day) {
-        return "L'ultimo giorno («Fino al») viene prima della data di inizio.";
-    }
-    const bool timed =
-        event.start && (event.kind == EventKind::Appointment || event.kind == EventKind::Weekly);
-    if (timed && (*event.start < chr::minutes{0} || *event.start >= chr::days{1})) {
-        return "L'ora non è valida.";
-    }
-    if (timed && event.end && (*event.end < *event.start || *event.end >= chr::days{1})) {
-        return "L'ora di fine viene prima dell'ora di inizio.";
-    }
-    return {};
-}
-
 std::string EventText(const EditableEvent& event, const std::string& stamp) {
     IcalComponentPtr c{icalcomponent_new_vevent()};
     icalcomponent_add_property(c.get(), icalproperty_new_uid(event.uid.c_str()));
@@ -738,41 +606,8 @@ std::string EventText(const EditableEvent& event, const std::string& stamp) {
     return text ? std::string(text.get()) : std::string();
 }
 
-std::string NewEventUid() {
-    static thread_local std::mt19937_64 random{[] {
-        std::random_device device;
-        return (static_cast<std::uint64_t>(device()) << 32) ^ device();
-    }()};
-    char text[40];
-    std::snprintf(text, sizeof text, "%016llx%016llx", static_cast<unsigned long long>(random()),
-                  static_cast<unsigned long long>(random()));
-    return std::string(text) + "@almarion";
-}
-
-std::string StampNow() {
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
-    return text;
-}
-
 OpenedEventsFile OpenEventsText(std::string_view text) {
     return EventsFileOpening::Open(text);
-}
-
-std::string ReadEventsFileText(const std::string& path, std::string& text) {
-    try {
-        InputFile input = ReadInputFile(path, kMaxEventsFileBytes);
-        if (!input) {
-            return InputFailureCause(input, TooLargeCause());
-        }
-        text = std::move(input.bytes);
-        return {};
-    } catch (const std::exception&) {
-        return "il file non si può leggere";
-    }
 }
 
 OpenedEventsFile OpenEventsFile(const std::string& path) {
@@ -782,7 +617,7 @@ OpenedEventsFile OpenEventsFile(const std::string& path) {
             return {}; // no file yet: an empty calendar
         }
         if (!input) {
-            return EventsFileOpening::Refused(InputFailureCause(input, TooLargeCause()));
+            return EventsFileOpening::Refused(InputFailureCause(input, EventsFileTooLargeCause()));
         }
         return OpenEventsText(input.bytes);
     } catch (const std::exception&) {

@@ -81,7 +81,8 @@ public:
     std::string Merge(std::string_view text);
 
     // The whole file: what was read, byte for byte, with the edits in it. `stamp` is the
-    // DTSTAMP of the events written anew.
+    // DTSTAMP of the events written anew. In the programs "" when libical's module cannot be
+    // had (it was opened for the draft, so it can): why has been told through the message hook.
     std::string Text(const std::string& stamp) const;
 
 private:
@@ -114,7 +115,8 @@ struct OpenedEventsFile {
 OpenedEventsFile OpenEventsText(std::string_view text);
 
 // The draft of the file `path`: a missing file gives an empty calendar; an unreadable,
-// oversized or non-regular one is refused with the reader's cause.
+// oversized or non-regular one is refused with the reader's cause, and so is any file when
+// the programs cannot have libical's module.
 OpenedEventsFile OpenEventsFile(const std::string& path);
 
 // The same cause for a file merged in: "" read, else why not, and its text in `text`.

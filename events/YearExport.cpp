@@ -15,7 +15,6 @@
 #include "MessageHook.h"
 #include "OutputFile.h"
 #include "Saints.h"
-#include "SourceDateEpoch.h"
 
 #include <charconv>
 #include <cmath>
@@ -380,15 +379,6 @@ void AddOwnEvents(ExportCalendar& calendar, CopiedEvents& copied, const std::str
 
 } // namespace
 
-ExportChoices ExportChoicesOf(const CalendarOptions& options) {
-    ExportChoices choices;
-    choices.moon = options.chkFasiSoleLuna;
-    choices.zodiac = options.chkZodiaco;
-    choices.rota = options.chkTurno;
-    choices.saints = options.chkSanti;
-    return choices;
-}
-
 std::string YearAsIcs(std::int16_t year, const CalendarOptions& options, const ShiftCycle& shift,
                       std::span<const ShiftVariation> variations, chr::sys_seconds stamp) {
     return YearAsIcs(year, ExportChoicesOf(options), shift, variations, OwnEventsFiles{}, stamp);
@@ -468,8 +458,4 @@ std::string YearAsIcs(std::int16_t year, const ExportChoices& choices, const Shi
         }
     }
     return calendar.Text();
-}
-
-chr::sys_seconds ExportStamp() {
-    return SourceDateEpoch().value_or(chr::floor<chr::seconds>(chr::system_clock::now()));
 }

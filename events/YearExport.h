@@ -50,7 +50,8 @@ inline constexpr std::uintmax_t kMaxExportedEventsFileBytes = 8 * 1024 * 1024;
 // carries DTSTAMP `stamp`. The person's events are the VEVENTs of `own` that have an
 // occurrence in the year, copied whole with the zone descriptions they name (and the
 // occurrences that override a copied event); a file that cannot be used is told through the
-// message hook, naming it, and left out.
+// message hook, naming it, and left out. In the programs, which open libical's module on first
+// use, "" when the module cannot be had: why has been told through the message hook.
 std::string YearAsIcs(std::int16_t year, const ExportChoices& choices, const ShiftCycle& shift,
                       std::span<const ShiftVariation> variations, const OwnEventsFiles& own,
                       std::chrono::sys_seconds stamp);

@@ -16,11 +16,12 @@ enum SlotState : int { kFree = 0, kFilling = 1, kArmed = 2 };
 
 struct Slot {
     std::atomic<int> state{kFree};
-    int folderFd = AT_FDCWD;
-    char name[kMaxPath];
+    int folderFd = 0; // set with the name, before the slot is armed
+    char name[kMaxPath] = {};
 };
 
-Slot g_slots[kSlotCount];
+// All zero: nothing to fill in (and no page to touch) at start-up.
+constinit Slot g_slots[kSlotCount];
 
 constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 

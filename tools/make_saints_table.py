@@ -130,9 +130,10 @@ def main(argv):
            "",
            "namespace chr = std::chrono;",
            "",
-           "const std::string_view kSaintOfLeapYearDay[366] = {"]
+           "// constinit: in the program's read-only data as written, not filled in at start-up.",
+           "constinit const std::string_view kSaintOfLeapYearDay[366] = {"]
     out += ["    %s," % name for name in names]
-    out += ["};", "", "const PatronFeast kPatronFeasts[%d] = {" % len(table)]
+    out += ["};", "", "constinit const PatronFeast kPatronFeasts[%d] = {" % len(table)]
     out += table
     out += ["};", "", "const std::size_t kPatronFeastCount = %d;" % len(table), ""]
     with open(argv[3], "w", encoding="utf-8", newline="\n") as f:

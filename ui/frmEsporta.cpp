@@ -183,8 +183,12 @@ void frmEsporta::cmdEsportaFile_Click() {
         return;
     }
     const std::string path = chosen.toStdString();
+    const std::string text = ExportText(year);
+    if (text.empty()) {
+        return; // the events module could not be had, and why was told
+    }
     std::string error;
-    if (!WriteWholeFile(path, ExportText(year), &error)) {
+    if (!WriteWholeFile(path, text, &error)) {
         ShowMessage("Impossibile scrivere il file " + path + ": " + error +
                         ". Scegliere un'altra cartella o un altro nome.",
                     MessageIcon::Error);

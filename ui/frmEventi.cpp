@@ -302,8 +302,12 @@ void frmEventi::cmdSalva_Click() {
                     MessageIcon::Error);
         return;
     }
+    const std::string text = draft_.Text(StampNow());
+    if (text.empty()) {
+        return; // the events module could not be had, and why was told: the file stays as it is
+    }
     std::string error;
-    if (!WriteWholeFile(path_, draft_.Text(StampNow()), &error, OutputTargets::RegularFileOnly)) {
+    if (!WriteWholeFile(path_, text, &error, OutputTargets::RegularFileOnly)) {
         ShowMessage("Impossibile salvare il file degli eventi " + path_ + ".\r\n" + error,
                     MessageIcon::Error);
         return;

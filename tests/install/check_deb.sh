@@ -31,6 +31,10 @@ for field in Description Section Priority Maintainer Depends; do
   [ -n "$(dpkg-deb -f "$deb" "$field")" ] || fail "control field $field is empty"
 done
 dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' || fail "Depends lacks the Qt libraries"
+# The modules' libraries, which the programs no longer link themselves.
+for library in libcups2 libical3; do
+  dpkg-deb -f "$deb" Depends | grep -q "$library" || fail "Depends lacks $library (the modules')"
+done
 
 lintian --tag-display-limit 0 "$deb" >"$work/lintian.txt" 2>&1 || true
 cat "$work/lintian.txt"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a DESTDIR with prefix /usr and checks what a desktop needs of it:
 # every file in its place, the menu entry and the AppStream metadata valid, both manual
-# pages rendered without warnings, the icons at their sizes, the completion usable.
+# pages rendered without warnings, the icons at their sizes, the completion usable, and the
+# modules found by the installed tool only when it needs them.
 #
 #   check_install_tree.sh BUILD-DIR WORK-FOLDER
 set -euo pipefail
@@ -26,6 +27,8 @@ DESTDIR=$root cmake --install "$build" --prefix /usr >"$work/install.log"
 expected=(
   usr/bin/almarion
   usr/bin/almarion-cli
+  usr/lib/almarion/almarion-print.so
+  usr/lib/almarion/almarion-events.so
   usr/share/applications/$id.desktop
   usr/share/metainfo/$id.metainfo.xml
   usr/share/icons/hicolor/scalable/apps/$id.svg
@@ -84,4 +87,22 @@ offered=$(bash -c 'source "$1"; COMP_WORDS=("$2" --luogo Reggio); COMP_CWORD=2; 
   printf "%s\n" "${COMPREPLY[@]}"' _ "$completion" "$root/usr/bin/almarion-cli")
 [ "$offered" = "Reggio\ Calabria
 Reggio\ Emilia" ] || fail "completion of --luogo Reggio gave: $offered"
+# The installed tool finds its modules from its own folder, and a plain calendar loads
+# neither the print service's libraries nor libical.
+for module in almarion-print almarion-events; do
+  file "$root/usr/lib/almarion/$module.so" | grep -q 'ELF 64-bit LSB shared object' ||
+    fail "$module.so is not a shared object"
+done
+mkdir -p "$work/home"
+HOME=$work/home XDG_CONFIG_HOME=$work/home/.config LD_DEBUG=files \
+  "$root/usr/bin/almarion-cli" -o "$work/plain.pdf" 2027 >/dev/null 2>"$work/plain.err" ||
+  fail "the installed almarion-cli failed: $(cat "$work/plain.err")"
+! grep -Eq 'file=(libcups|libical|/.*almarion-(print|events))' "$work/plain.err" ||
+  fail "a plain calendar loads the print service or libical"
+HOME=$work/home XDG_CONFIG_HOME=$work/home/.config LD_DEBUG=files \
+  "$root/usr/bin/almarion-cli" --ics "$work/year.ics" 2027 >/dev/null 2>"$work/ics.err" ||
+  fail "the installed almarion-cli --ics failed: $(grep -v '^ *[0-9]*:' "$work/ics.err")"
+grep -q "file=$root/usr/lib/almarion/almarion-events.so" "$work/ics.err" ||
+  fail "--ics did not use the installed events module"
+grep -q '^BEGIN:VCALENDAR' "$work/year.ics" || fail "--ics wrote no iCalendar file"
 echo "install tree complete and valid"

@@ -132,6 +132,9 @@ shot main "$main"
 xdotool mousemove --window "$main" 160 460 click 1
 wait_for "the calendar handed to xdg-open" 60 grep -qxF "$calendar" "$run/opened.log"
 qpdf --check "$calendar" >/dev/null || fail "qpdf rejects $calendar"
+# Nothing printed and no events file: the print service's libraries and libical never loaded.
+! grep -Eq '/(libcups|libical)\.so' "/proc/$program_pid/maps" ||
+  fail "the window has loaded libcups or libical"
 pages=$(pdfinfo "$calendar" | awk '/^Pages:/ {print $2}')
 [ "$pages" = 12 ] || fail "the calendar has $pages pages, not 12"
 wait_for "the stand-in viewer" 10 test -s "$run/viewer.pid"
