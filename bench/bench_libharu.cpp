@@ -10,6 +10,7 @@
 // which it does not describe in the file, where the writer writes Arial's widths.
 
 #include "Windows1252.h"
+#include "WriterBench.h"
 #include "clsPaginor.h"
 
 #include <benchmark/benchmark.h>
@@ -44,17 +45,6 @@ struct PageOp {
     std::string text; // UTF-8
 };
 
-const char* const kTexts[] = {"1",
-                              "lunedì",
-                              "Sant'Antonio abate",
-                              "Festa della Repubblica",
-                              "Luna piena 12:34",
-                              "Ariete",
-                              "s. 12",
-                              "Mattino",
-                              "Notte",
-                              "Perché è già così"};
-
 // The operations of one month page: about 290 texts in three fonts, 150 grey and 60 colour
 // fills, 70 scalings, 30 stroked lines, four circles, two sun symbols (a half disc filled and
 // stroked) and two half moons, as the calendar's pages have them.
@@ -81,7 +71,7 @@ std::vector<PageOp> MonthPageOps() {
             ops.push_back({PageOp::Scaling, 0, 0, 0, 0, 80 + i % 40, 0, 0, {}});
         }
         ops.push_back({PageOp::Text, x, y, 0, 0, i % 3, i % 3, 8.5f + static_cast<float>(i % 4),
-                       kTexts[i % 10]});
+                       kPageTexts[i % 10]});
     }
     for (int i = 0; i < 30; ++i) {
         const float y = 25.2f - 0.7f * static_cast<float>(i);
@@ -147,17 +137,9 @@ void DrawWithWriter(clsPaginor& pdf, const std::vector<PageOp>& ops) {
 
 std::uintmax_t WriteWithWriter(const std::string& file, const std::vector<PageOp>& ops) {
     clsPaginor pdf;
-    pdf.Title("Almarion");
-    pdf.ScaleMode(3);
-    pdf.PaperSize(0);
-    pdf.Margin(0);
-    std::string name = file;
-    if (!pdf.InitPDFFile(name)) {
+    if (!OpenAsTheCalendar(pdf, file, "Almarion")) {
         return 0;
     }
-    pdf.LoadFont("Fn1", "Arial", 0);
-    pdf.LoadFont("Fn3", "Arial", 1);
-    pdf.LoadFont("Fn4", "Arial", 2);
     for (int page = 0; page < kPages; ++page) {
         pdf.BeginPage();
         DrawWithWriter(pdf, ops);

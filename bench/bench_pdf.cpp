@@ -6,6 +6,7 @@
 #include "PlainWrite.h"
 
 #include "PdfFormat.h"
+#include "WriterBench.h"
 #include "clsPaginor.h"
 
 #include <benchmark/benchmark.h>
@@ -26,24 +27,13 @@ std::string BenchFolder() {
     return folder + "/";
 }
 
-const char* const kTexts[] = {"1",
-                              "lunedì",
-                              "Sant'Antonio abate",
-                              "Festa della Repubblica",
-                              "Luna piena 12:34",
-                              "Ariete",
-                              "s. 12",
-                              "Mattino",
-                              "Notte",
-                              "Perché è già così"};
-
 // An A4 page in centimetres, as the calendar draws: texts in three fonts (some right-aligned
 // or centred, so measured) and short stroked lines.
 void DrawBusyPage(clsPaginor& pdf, int texts, int paths) {
     const char* const fonts[] = {"Fn1", "Fn3", "Fn4"};
     for (int i = 0; i < texts; ++i) {
         const float y = 28.0f - 0.17f * static_cast<float>(i);
-        pdf.DrawText(1.0f + 0.37f * static_cast<float>(i % 7), y, kTexts[i % 10], fonts[i % 3],
+        pdf.DrawText(1.0f + 0.37f * static_cast<float>(i % 7), y, kPageTexts[i % 10], fonts[i % 3],
                      8.5f + static_cast<float>(i % 4), i % 3);
     }
     for (int i = 0; i < paths; ++i) {
@@ -56,17 +46,9 @@ void DrawBusyPage(clsPaginor& pdf, int texts, int paths) {
 
 std::uintmax_t WriteDocument(const std::string& file, int pages, int texts, int paths) {
     clsPaginor pdf;
-    pdf.ScaleMode(3);
-    pdf.PaperSize(0);
-    pdf.Margin(0);
-    pdf.Title("Calendario");
-    std::string name = file;
-    if (!pdf.InitPDFFile(name)) {
+    if (!OpenAsTheCalendar(pdf, file, "Calendario")) {
         return 0;
     }
-    pdf.LoadFont("Fn1", "Arial", 0);
-    pdf.LoadFont("Fn3", "Arial", 1);
-    pdf.LoadFont("Fn4", "Arial", 2);
     for (int page = 0; page < pages; ++page) {
         pdf.BeginPage();
         DrawBusyPage(pdf, texts, paths);
