@@ -1,11 +1,17 @@
 #include "ModuleLoader.h"
 
+#include "FailureText.h"
 #include "Generic.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -41,6 +47,50 @@ std::string Joined(const std::vector<std::string>& folders) {
     return text;
 }
 
+// True when only root and the running user can change what `st` describes: it belongs to one
+// of them and others cannot write it; the group may write only where the group is the user's
+// own or the owner is root (as /usr/local belongs to the group staff). A folder that all may
+// write passes only when it belongs to root and has the sticky bit (as /tmp), and only on the
+// way to the module, where no one can replace what another user put there.
+bool OnlyTrustedCanChange(const struct stat& st, bool onTheWay) {
+    const uid_t me = ::geteuid();
+    if (st.st_uid != 0 && st.st_uid != me) {
+        return false;
+    }
+    if ((st.st_mode & S_IWGRP) != 0 && st.st_uid != 0 && st.st_gid != ::getegid()) {
+        return false;
+    }
+    if ((st.st_mode & S_IWOTH) != 0) {
+        return onTheWay && S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX) != 0 && st.st_uid == 0;
+    }
+    return true;
+}
+
+// Why the file at the end of `realPath` (free of links) could be replaced by another user:
+// the first folder on the way, or the file itself, that someone else may change; "" when none.
+std::string ChangeableByOthers(const std::filesystem::path& realPath) {
+    std::filesystem::path walked = "/";
+    struct stat st {};
+    if (::lstat("/", &st) != 0 || !OnlyTrustedCanChange(st, true)) {
+        return "/";
+    }
+    for (auto part = std::next(realPath.begin()); part != realPath.end(); ++part) {
+        walked /= *part;
+        const bool last = std::next(part) == realPath.end();
+        if (::lstat(walked.c_str(), &st) != 0 || S_ISLNK(st.st_mode) ||
+            !OnlyTrustedCanChange(st, !last)) {
+            return walked.string();
+        }
+    }
+    return {};
+}
+
+std::string RealPath(const std::string& path) {
+    const std::unique_ptr<char, decltype(&std::free)> real{::realpath(path.c_str(), nullptr),
+                                                           &std::free};
+    return real ? std::string(real.get()) : std::string{};
+}
+
 } // namespace
 
 const std::vector<std::string>& ModuleFolders() {
@@ -62,7 +112,33 @@ LoadedModule LoadModule(const std::vector<std::string>& folders, const std::stri
         return loaded;
     }
     const std::string path = *found + fileName;
-    void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // The module's real file, and every folder on the way to it, only root and this user can
+    // change; it is opened once, and that very file is loaded.
+    const std::string real = RealPath(path);
+    if (real.empty()) {
+        loaded.problem =
+            "il modulo " + what + " " + path + " non si carica: " + ItalianCause(errno);
+        return loaded;
+    }
+    if (const std::string unsafe = ChangeableByOthers(real); !unsafe.empty()) {
+        loaded.problem = "il modulo " + what + " " + path +
+                         " non si usa: altri utenti possono cambiare " + unsafe;
+        return loaded;
+    }
+    const int fd = ::open(real.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat opened {};
+    if (fd < 0 || ::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) ||
+        !OnlyTrustedCanChange(opened, false)) {
+        const int cause = errno;
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        loaded.problem = "il modulo " + what + " " + path + " non si carica" +
+                         (fd < 0 ? ": " + ItalianCause(cause) : std::string());
+        return loaded;
+    }
+    void* handle = ::dlopen(("/proc/self/fd/" + std::to_string(fd)).c_str(), RTLD_NOW | RTLD_LOCAL);
+    ::close(fd); // the loaded file stays mapped
     if (handle == nullptr) {
         const char* cause = ::dlerror();
         loaded.problem = "il modulo " + what + " " + path + " non si carica" +

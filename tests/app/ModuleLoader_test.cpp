@@ -126,4 +126,39 @@ TEST(ModuleLoader, RefusedModulesSayWhy) {
               "manca il modulo di stampa almarion-print.so (la cartella del programma non è nota)");
 }
 
+// A module that another user could have put there, or could replace: in a folder all may
+// write (without the sticky bit), in one whose group is not the user's, or a file all may
+// write. It is never loaded; the folder or file at fault is named.
+TEST(ModuleLoader, ModulesOthersCanChangeAreNotLoaded) {
+    struct Case {
+        const char* what;
+        fs::perms folder; // the module's folder
+        fs::perms file;   // the module's file (a copy of the built one)
+        bool folderAtFault;
+    };
+    constexpr fs::perms kUsual = fs::perms::owner_all | fs::perms::group_read |
+                                 fs::perms::group_exec | fs::perms::others_read |
+                                 fs::perms::others_exec;
+    const Case cases[] = {
+        {"folder all may write", fs::perms::all, kUsual, true},
+        {"file all may write", kUsual, fs::perms::all, false},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder("modules-others");
+        const fs::path modules = folder.path() / "lib";
+        fs::create_directories(modules);
+        const fs::path installed = modules / kPrintModuleFile;
+        fs::copy_file(kBuiltModules + kPrintModuleFile, installed);
+        fs::permissions(installed, c.file);
+        fs::permissions(modules, c.folder);
+        const LoadedModule module = LoadPrintModule({modules.string() + "/"});
+        EXPECT_EQ(module.table, nullptr) << c.what;
+        const std::string atFault = c.folderAtFault ? modules.string() : installed.string();
+        EXPECT_EQ(module.problem, "il modulo di stampa " + installed.string() +
+                                      " non si usa: altri utenti possono cambiare " + atFault)
+            << c.what;
+        fs::permissions(modules, kUsual);
+    }
+}
+
 } // namespace

@@ -97,12 +97,13 @@ mkdir -p "$work/home"
 HOME=$work/home XDG_CONFIG_HOME=$work/home/.config LD_DEBUG=files \
   "$root/usr/bin/almarion-cli" -o "$work/plain.pdf" 2027 >/dev/null 2>"$work/plain.err" ||
   fail "the installed almarion-cli failed: $(cat "$work/plain.err")"
-! grep -Eq 'file=(libcups|libical|/.*almarion-(print|events))' "$work/plain.err" ||
+! grep -Eq 'file=(libcups|libical|/.*almarion-(print|events)|/proc/self/fd/)' "$work/plain.err" ||
   fail "a plain calendar loads the print service or libical"
 HOME=$work/home XDG_CONFIG_HOME=$work/home/.config LD_DEBUG=files \
   "$root/usr/bin/almarion-cli" --ics "$work/year.ics" 2027 >/dev/null 2>"$work/ics.err" ||
   fail "the installed almarion-cli --ics failed: $(grep -v '^ *[0-9]*:' "$work/ics.err")"
-grep -q "file=$root/usr/lib/almarion/almarion-events.so" "$work/ics.err" ||
+# The module is loaded through the descriptor it was checked on; libical comes with it.
+grep -Eq 'file=/proc/self/fd/[0-9]+ ' "$work/ics.err" && grep -q 'file=libical' "$work/ics.err" ||
   fail "--ics did not use the installed events module"
 grep -q '^BEGIN:VCALENDAR' "$work/year.ics" || fail "--ics wrote no iCalendar file"
 echo "install tree complete and valid"
