@@ -13,7 +13,6 @@
 #include "JulianDay.h"
 #include "Luna.h"
 #include "MessageHook.h"
-#include "OutputFile.h"
 #include "Saints.h"
 
 #include <charconv>
