@@ -5,9 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <filesystem>
-#include <memory>
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -85,12 +83,6 @@ std::string ChangeableByOthers(const std::filesystem::path& realPath) {
     return {};
 }
 
-std::string RealPath(const std::string& path) {
-    const std::unique_ptr<char, decltype(&std::free)> real{::realpath(path.c_str(), nullptr),
-                                                           &std::free};
-    return real ? std::string(real.get()) : std::string{};
-}
-
 } // namespace
 
 const std::vector<std::string>& ModuleFolders() {
@@ -114,10 +106,11 @@ LoadedModule LoadModule(const std::vector<std::string>& folders, const std::stri
     const std::string path = *found + fileName;
     // The module's real file, and every folder on the way to it, only root and this user can
     // change; it is opened once, and that very file is loaded.
-    const std::string real = RealPath(path);
-    if (real.empty()) {
+    std::error_code error;
+    const std::string real = std::filesystem::canonical(path, error).string();
+    if (error) {
         loaded.problem =
-            "il modulo " + what + " " + path + " non si carica: " + ItalianCause(errno);
+            "il modulo " + what + " " + path + " non si carica: " + ItalianCause(error);
         return loaded;
     }
     if (const std::string unsafe = ChangeableByOthers(real); !unsafe.empty()) {

@@ -1,6 +1,7 @@
 #include "EventPieces.h"
 
 #include "CaselessText.h"
+#include "ContentLines.h"
 #include "IcalInput.h"
 #include "TextTrim.h"
 
@@ -14,19 +15,6 @@ namespace {
 bool IsProperty(std::string_view line, std::string_view name) {
     return StartsNoCase(line, name) && line.size() > name.size() &&
            (line[name.size()] == ':' || line[name.size()] == ';');
-}
-
-// The value of a content line: past the first colon outside quotes.
-std::string_view ValueOf(std::string_view line) {
-    bool quoted = false;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        if (line[i] == '"') {
-            quoted = !quoted;
-        } else if (line[i] == ':' && !quoted) {
-            return line.substr(i + 1);
-        }
-    }
-    return {};
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "IcalInput.h"
 
 #include "CaselessText.h"
+#include "ContentLines.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -80,31 +81,6 @@ bool OpensWithWideBegin(std::string_view bytes, std::size_t unitSize, bool bigEn
         }
     }
     return true;
-}
-
-// One content line with its folded continuation lines, line ends included.
-struct LogicalLine {
-    std::string_view whole;
-    bool folded = false;
-};
-
-LogicalLine NextLine(std::string_view text, std::size_t from) {
-    std::size_t end = from;
-    bool folded = false;
-    while (true) {
-        const std::size_t newline = text.find('\n', end);
-        end = newline == std::string_view::npos ? text.size() : newline + 1;
-        if (end < text.size() && (text[end] == ' ' || text[end] == '\t')) {
-            folded = true;
-            continue;
-        }
-        return {text.substr(from, end - from), folded};
-    }
-}
-
-// The property name of a content line: what stands before its first ';' or ':'.
-std::string_view NameOf(std::string_view line) {
-    return line.substr(0, std::min(line.find_first_of(";:"), line.size()));
 }
 
 // A name that libical, looking it up in the zone folder, could follow out of it or choke on.

@@ -1,6 +1,7 @@
 #include "UnreadParts.h"
 
 #include "CaselessText.h"
+#include "ContentLines.h"
 #include "TextTrim.h"
 
 #include <algorithm>
@@ -12,32 +13,6 @@ constexpr std::string_view kUnread[] = {
     "CREATED",    "DESCRIPTION",    "GEO",        "LOCATION", "ORGANIZER", "PRIORITY",
     "RELATED-TO", "REQUEST-STATUS", "RESOURCES",  "TRANSP",   "URL"};
 constexpr std::string_view kVersions[] = {"DTSTAMP", "LAST-MODIFIED", "SEQUENCE"};
-
-// Past the line that begins at `at` and the lines folded into it.
-std::size_t LogicalLineEnd(std::string_view text, std::size_t at) {
-    for (;;) {
-        const std::size_t newline = text.find('\n', at);
-        if (newline == std::string_view::npos) {
-            return text.size();
-        }
-        at = newline + 1;
-        if (at >= text.size() || (text[at] != ' ' && text[at] != '\t')) {
-            return at;
-        }
-    }
-}
-
-// The property's name: up to its parameters or its value.
-std::string_view NameOf(std::string_view line) {
-    return line.substr(0, std::min(line.find_first_of(":;\r\n"), line.size()));
-}
-
-// What follows the first ':' (a BEGIN or END line's component).
-std::string_view ValueOf(std::string_view line) {
-    const std::size_t colon = line.find(':');
-    return colon == std::string_view::npos ? std::string_view{}
-                                           : TrimBlanks(line.substr(colon + 1));
-}
 
 bool IsUnread(std::string_view name, bool withoutVersions) {
     const auto named = [name](std::string_view unread) { return EqualsNoCase(name, unread); };
@@ -58,13 +33,12 @@ std::string WithoutUnreadParts(std::string_view text, bool withoutVersions) {
     int alarmDepth = -1;        // the depth of the VALARM being left out; -1 none
     std::size_t alarmBegin = 0; // where in `text` that VALARM begins
     for (std::size_t at = 0; at < text.size();) {
-        const std::size_t end = LogicalLineEnd(text, at);
-        const std::string_view line = text.substr(at, end - at);
+        const std::string_view line = NextLine(text, at).whole;
         const std::string_view name = NameOf(line);
         bool keep = alarmDepth < 0;
         if (EqualsNoCase(name, "BEGIN")) {
             ++depth;
-            const std::string_view component = ValueOf(line);
+            const std::string_view component = TrimBlanks(ValueOf(line));
             if (keep && eventDepth == depth - 1 && EqualsNoCase(component, "VALARM")) {
                 alarmDepth = depth;
                 alarmBegin = at;
@@ -85,7 +59,7 @@ std::string WithoutUnreadParts(std::string_view text, bool withoutVersions) {
         if (keep) {
             out.append(line);
         }
-        at = end;
+        at += line.size();
     }
     if (alarmDepth >= 0) {
         out.append(text.substr(alarmBegin)); // a VALARM that never ends: as it was

@@ -4,6 +4,7 @@
 #include "Main.h"
 
 #include <QDateEdit>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -43,4 +44,19 @@ bool AskYesNo(QWidget* parent, const QString& question) {
     box.button(QMessageBox::No)->setText(QStringLiteral("No"));
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
+}
+
+bool TakeEnter(QWidget& dialog, QKeyEvent* event,
+               const std::function<void(QWidget* focused)>& otherwise) {
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+        return false;
+    }
+    QWidget* focused = dialog.focusWidget();
+    if (auto* button = qobject_cast<QPushButton*>(focused)) {
+        button->click();
+    } else {
+        otherwise(focused);
+    }
+    event->accept();
+    return true;
 }

@@ -1,13 +1,16 @@
 #pragma once
 // Pieces the program's dialogs (the rota, the events and their form) build themselves from:
-// dates between Qt and the calendar, named buttons and date boxes, the Sì/No question.
+// dates between Qt and the calendar, named buttons and date boxes, the Sì/No question, the
+// Enter key.
 
 #include <QDate>
 #include <QString>
 
 #include <chrono>
+#include <functional>
 
 class QDateEdit;
+class QKeyEvent;
 class QPushButton;
 class QWidget;
 
@@ -27,3 +30,9 @@ QDateEdit* MakeDateEdit(QWidget* parent, const char* name, const QString& access
 
 // A question answered "Sì" or "No" ("No" the default); true for "Sì".
 bool AskYesNo(QWidget* parent, const QString& question);
+
+// Enter (either key) in a dialog without a default button, so that Enter never saves by
+// accident: it presses the focused push button, or else does `otherwise` with the focused
+// widget. True, with the event taken, when `event` is Enter.
+bool TakeEnter(QWidget& dialog, QKeyEvent* event,
+               const std::function<void(QWidget* focused)>& otherwise);

@@ -319,14 +319,11 @@ void frmEventi::keyPressEvent(QKeyEvent* event) {
     // Enter presses the focused button, and in the list changes the chosen event; the dialog
     // has no default button, so that Enter never saves by accident. Delete in the list deletes
     // the chosen event (after the question). Esc is "Annulla".
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        QWidget* focused = focusWidget();
-        if (auto* button = qobject_cast<QPushButton*>(focused)) {
-            button->click();
-        } else if (focused == tblEventi) {
-            cmdModificaEvento_Click();
-        }
-        event->accept();
+    if (TakeEnter(*this, event, [this](QWidget* focused) {
+            if (focused == tblEventi) {
+                cmdModificaEvento_Click();
+            }
+        })) {
         return;
     }
     if (event->key() == Qt::Key_Delete && focusWidget() == tblEventi) {

@@ -220,14 +220,7 @@ void frmEvento::cmdOK_Click() {
 
 void frmEvento::keyPressEvent(QKeyEvent* event) {
     // Enter is "OK" (or the focused button); Esc is "Annulla".
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
-            button->click();
-        } else {
-            cmdOK_Click();
-        }
-        event->accept();
-        return;
+    if (!TakeEnter(*this, event, [this](QWidget*) { cmdOK_Click(); })) {
+        QDialog::keyPressEvent(event);
     }
-    QDialog::keyPressEvent(event);
 }

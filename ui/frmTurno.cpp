@@ -541,15 +541,11 @@ void frmTurno::keyPressEvent(QKeyEvent* event) {
     // Enter presses the focused button, and in the variation's dates adds it (as in its text
     // box); elsewhere it does nothing: the dialog has no default button, so that Enter never
     // saves by accident. Esc is "Annulla".
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        QWidget* focused = focusWidget();
-        if (auto* button = qobject_cast<QPushButton*>(focused)) {
-            button->click();
-        } else if (focused == dtVariazioneDal || focused == dtVariazioneAl) {
-            cmdAggiungiVariazione_Click();
-        }
-        event->accept();
-        return;
+    if (!TakeEnter(*this, event, [this](QWidget* focused) {
+            if (focused == dtVariazioneDal || focused == dtVariazioneAl) {
+                cmdAggiungiVariazione_Click();
+            }
+        })) {
+        QDialog::keyPressEvent(event);
     }
-    QDialog::keyPressEvent(event);
 }
