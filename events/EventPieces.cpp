@@ -6,7 +6,7 @@
 #include "TextTrim.h"
 
 #include <algorithm>
-#include <cstring>
+#include <deque>
 #include <unordered_set>
 
 namespace {
@@ -21,7 +21,11 @@ bool IsProperty(std::string_view line, std::string_view name) {
 
 TextLayout LayoutOf(std::string_view text) {
     TextLayout layout;
-    std::unordered_set<std::string> uids;
+    // The UIDs seen: views of the text where a UID stands on one line without backslashes,
+    // else of the copies kept in `unescaped`.
+    std::unordered_set<std::string_view> uids;
+    std::deque<std::string> unescaped;
+    uids.reserve(text.size() / 512); // an event takes some hundreds of bytes
     int depth = 0;
     bool inCalendar = false;
     std::size_t zoneFrom = std::string_view::npos; // the open zone description's BEGIN line
@@ -34,9 +38,13 @@ TextLayout LayoutOf(std::string_view text) {
         }
         return line;
     };
+    const auto isFolded = [&](std::size_t next) {
+        return next < text.size() && (text[next] == ' ' || text[next] == '\t');
+    };
     for (std::size_t at = 0, next = 0; at < text.size(); at = next) {
         const std::string_view line = lineAt(at, next);
-        if (StartsNoCase(line, "BEGIN:")) {
+        const char first = line.empty() ? '\0' : AsciiUpper(line.front());
+        if (first == 'B' && StartsNoCase(line, "BEGIN:")) {
             const std::string_view name = TrimBlanks(line.substr(6));
             ++depth;
             if (depth == 1 && StartsNoCase(name, "VCALENDAR") && name.size() == 9) {
@@ -49,7 +57,7 @@ TextLayout LayoutOf(std::string_view text) {
                        StartsNoCase(name, "VTIMEZONE")) {
                 zoneFrom = at;
             }
-        } else if (StartsNoCase(line, "END:")) {
+        } else if (first == 'E' && StartsNoCase(line, "END:")) {
             if (depth == 2 && zoneFrom != std::string_view::npos) {
                 layout.calendars.back().zones.emplace_back(zoneFrom, next);
                 zoneFrom = std::string_view::npos;
@@ -58,19 +66,27 @@ TextLayout LayoutOf(std::string_view text) {
                 inCalendar = false;
             }
             depth = std::max(depth - 1, 0);
-        } else if (!line.empty() && std::strchr("UuRr", line.front()) != nullptr) {
+        } else if (first == 'U' || first == 'R') {
             // The property name may be folded too.
-            std::string unfolded(line);
-            for (std::size_t more = next;
-                 more < text.size() && (text[more] == ' ' || text[more] == '\t');) {
-                unfolded += lineAt(more, more).substr(1);
+            std::string_view property = line;
+            std::string unfolded;
+            if (isFolded(next)) {
+                unfolded = line;
+                while (isFolded(next)) {
+                    unfolded += lineAt(next, next).substr(1);
+                }
+                property = unfolded;
             }
-            if (IsProperty(unfolded, "RECURRENCE-ID")) {
+            if (IsProperty(property, "RECURRENCE-ID")) {
                 layout.mayOverride = true;
-            } else if (IsProperty(unfolded, "UID") && !layout.mayRepeatUids) {
-                std::string uid(TrimBlanks(ValueOf(unfolded)));
-                std::erase(uid, '\\');
-                layout.mayRepeatUids = !uids.insert(std::move(uid)).second;
+            } else if (IsProperty(property, "UID") && !layout.mayRepeatUids) {
+                std::string_view uid = TrimBlanks(ValueOf(property));
+                if (!unfolded.empty() || uid.find('\\') != std::string_view::npos) {
+                    std::string& copy = unescaped.emplace_back(uid);
+                    std::erase(copy, '\\');
+                    uid = copy;
+                }
+                layout.mayRepeatUids = !uids.insert(uid).second;
             }
         }
     }

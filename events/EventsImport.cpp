@@ -621,12 +621,12 @@ struct ParsedText {
 };
 
 // `text` parsed by libical once made safe for it (IcalInput.h) and rid of what the reading
-// does not look at (UnreadParts.h; with `withoutVersions`, of what tells versions apart);
-// what was changed on the way is added to `notes`.
-ParsedText Parse(std::string_view text, LibicalInputNotes& notes, bool withoutVersions) {
+// does not look at and of what it does not need (UnreadParts.h); what was changed on the
+// way is added to `notes`.
+ParsedText Parse(std::string_view text, LibicalInputNotes& notes, UnneededParts unneeded = {}) {
     ParsedText parsed;
-    parsed.root.reset(icalparser_parse_string(
-        ForLibical(WithoutUnreadParts(text, withoutVersions), notes).c_str()));
+    parsed.root.reset(
+        icalparser_parse_string(ForLibical(WithoutUnreadParts(text, unneeded), notes).c_str()));
     icalerror_clear_errno();
     icalcomponent* root = parsed.root.get();
     if (root == nullptr) {
@@ -816,7 +816,8 @@ std::optional<EventsReadResult> ReadInPieces(std::string_view text, const TextLa
     if (count > 1 && (layout.mayOverride || layout.mayRepeatUids)) {
         OnTwoThreads(count, [&](int i) {
             LibicalInputNotes unused;
-            const ParsedText parsed = Parse(pieces.Text(i), unused, !layout.mayRepeatUids);
+            const ParsedText parsed =
+                Parse(pieces.Text(i), unused, {.versions = !layout.mayRepeatUids});
             if (parsed.calendars.empty()) {
                 damaged = true;
             } else if (!damaged) {
@@ -825,6 +826,8 @@ std::optional<EventsReadResult> ReadInPieces(std::string_view text, const TextLa
         });
         across.Settle();
     }
+    const UnneededParts unneeded{.versions = !layout.mayRepeatUids,
+                                 .uids = !layout.mayRepeatUids && !layout.mayOverride};
     StepCount steps{0};
     RuleRuns ruleRuns;
     std::vector<ReadState> states(count);
@@ -833,7 +836,7 @@ std::optional<EventsReadResult> ReadInPieces(std::string_view text, const TextLa
         if (damaged) {
             return;
         }
-        const ParsedText parsed = Parse(pieces.Text(i), notes[i], !layout.mayRepeatUids);
+        const ParsedText parsed = Parse(pieces.Text(i), notes[i], unneeded);
         if (parsed.calendars.empty()) {
             damaged = true;
             return;
@@ -865,14 +868,13 @@ EventsReadResult ReadWhole(std::string_view text, const TextLayout& layout, int 
         return std::move(*read);
     }
     LibicalInputNotes unused;
-    return Refused(Parse(text, unused, false).root ? "non è un file iCalendar (nessun VCALENDAR)"
-                                                   : "non è un file iCalendar leggibile");
+    return Refused(Parse(text, unused).root ? "non è un file iCalendar (nessun VCALENDAR)"
+                                            : "non è un file iCalendar leggibile");
 }
 
 // The text cut at the first event line from each of `cutsFrom` on (the same line once).
-EventsReadResult ReadCut(std::string_view text, int year, const std::string& zone,
-                         const std::vector<std::size_t>& cutsFrom) {
-    const TextLayout layout = LayoutOf(text);
+EventsReadResult ReadCut(std::string_view text, const TextLayout& layout, int year,
+                         const std::string& zone, const std::vector<std::size_t>& cutsFrom) {
     std::vector<std::size_t> cuts;
     for (const std::size_t from : cutsFrom) {
         const auto line =
@@ -888,6 +890,28 @@ EventsReadResult ReadCut(std::string_view text, int year, const std::string& zon
         // Not calendars once cut, as a damaged file may be read: read it as it stands.
     }
     return ReadWhole(text, layout, year, zone);
+}
+
+// Every multiple of `pieceBytes` inside `text`.
+std::vector<std::size_t> EveryPieceBytes(std::string_view text, std::size_t pieceBytes) {
+    std::vector<std::size_t> cutsFrom;
+    for (std::size_t at = pieceBytes; pieceBytes > 0 && at < text.size(); at += pieceBytes) {
+        cutsFrom.push_back(at);
+    }
+    return cutsFrom;
+}
+
+// The bytes of the zone descriptions of the calendar of `layout` that has the most.
+std::size_t LargestZoneDescriptions(const TextLayout& layout) {
+    std::size_t largest = 0;
+    for (const TextLayout::Calendar& calendar : layout.calendars) {
+        std::size_t bytes = 0;
+        for (const auto& [from, to] : calendar.zones) {
+            bytes += to - from;
+        }
+        largest = std::max(largest, bytes);
+    }
+    return largest;
 }
 
 // The checks of the text before libical sees it, then `read` of the text as UTF-8.
@@ -926,7 +950,7 @@ template <typename Read> EventsReadResult Checked(std::string_view text, const R
 EventsReadResult ParseEventsTextCutFrom(std::string_view text, int year, const std::string& zone,
                                         std::size_t cutFrom) {
     return Checked(text, [&](std::string_view utf8) {
-        return ReadCut(utf8, year, zone,
+        return ReadCut(utf8, LayoutOf(utf8), year, zone,
                        cutFrom == std::string_view::npos ? std::vector<std::size_t>{}
                                                          : std::vector<std::size_t>{cutFrom});
     });
@@ -935,11 +959,7 @@ EventsReadResult ParseEventsTextCutFrom(std::string_view text, int year, const s
 EventsReadResult ParseEventsTextInPieces(std::string_view text, int year, const std::string& zone,
                                          std::size_t pieceBytes) {
     return Checked(text, [&](std::string_view utf8) {
-        std::vector<std::size_t> cutsFrom;
-        for (std::size_t at = pieceBytes; pieceBytes > 0 && at < utf8.size(); at += pieceBytes) {
-            cutsFrom.push_back(at);
-        }
-        return ReadCut(utf8, year, zone, cutsFrom);
+        return ReadCut(utf8, LayoutOf(utf8), year, zone, EveryPieceBytes(utf8, pieceBytes));
     });
 }
 
@@ -947,9 +967,13 @@ EventsReadResult ParseEventsText(std::string_view text, int year, const std::str
     if (text.size() < kReadInPiecesFromBytes) {
         return ParseEventsTextCutFrom(text, year, zone, std::string_view::npos);
     }
-    // Two pieces at least, one for each thread.
-    return ParseEventsTextInPieces(text, year, zone,
-                                   std::min(kMaxPieceBytes, (text.size() + 1) / 2));
+    return Checked(text, [&](std::string_view utf8) {
+        const TextLayout layout = LayoutOf(utf8);
+        // Two pieces at least, one for each thread.
+        const std::size_t pieceBytes =
+            std::max(std::min(kPieceBytes, (utf8.size() + 1) / 2), LargestZoneDescriptions(layout));
+        return ReadCut(utf8, layout, year, zone, EveryPieceBytes(utf8, pieceBytes));
+    });
 }
 
 EventsReadResult ReadEventsFile(const std::string& path, int year, const std::string& zone) {
@@ -981,8 +1005,12 @@ DayEventList LoadEventsFiles(const std::vector<std::string>& paths, int year,
             ShowMessage("File degli eventi " + path + ": " + read.problem + ".",
                         MessageIcon::Information);
         }
-        all.insert(all.end(), std::make_move_iterator(read.events.begin()),
-                   std::make_move_iterator(read.events.end()));
+        if (all.empty()) {
+            all = std::move(read.events);
+        } else {
+            all.insert(all.end(), std::make_move_iterator(read.events.begin()),
+                       std::make_move_iterator(read.events.end()));
+        }
     }
     SortDayEvents(all);
     return all;

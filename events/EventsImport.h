@@ -18,8 +18,11 @@ inline constexpr long kMaxRepetitionSteps = 300'000;
 // and freed on a thread of its own; libical's work is nearly all of a large file's cost, and
 // its parsed tree takes some forty times the text's size.
 inline constexpr std::size_t kReadInPiecesFromBytes = 32 * 1024;
-// The pieces of a large text are about this size (smaller ones in halves).
-inline constexpr std::size_t kMaxPieceBytes = 2 * 1024 * 1024;
+// The pieces of a large text are about this size (smaller ones in halves), or the size of the
+// zone descriptions of its largest calendar when those are larger: each piece cut from a
+// calendar carries them all, and libical's trees of a piece stay within the processor's
+// caches.
+inline constexpr std::size_t kPieceBytes = 256 * 1024;
 
 struct EventsReadResult {
     DayEventList events; // of the year, ordered by SortDayEvents
@@ -41,7 +44,7 @@ EventsReadResult ParseEventsTextCutFrom(std::string_view text, int year, const s
                                         std::size_t cutFrom);
 
 // The same, with the text cut at the first such line from each multiple of `pieceBytes` on.
-// ParseEventsText cuts large texts in pieces of kMaxPieceBytes, or in halves.
+// ParseEventsText cuts large texts in pieces of kPieceBytes, or in halves.
 EventsReadResult ParseEventsTextInPieces(std::string_view text, int year, const std::string& zone,
                                          std::size_t pieceBytes);
 

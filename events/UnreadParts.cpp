@@ -14,18 +14,19 @@ constexpr std::string_view kUnread[] = {
     "RELATED-TO", "REQUEST-STATUS", "RESOURCES",  "TRANSP",   "URL"};
 constexpr std::string_view kVersions[] = {"DTSTAMP", "LAST-MODIFIED", "SEQUENCE"};
 
-bool IsUnread(std::string_view name, bool withoutVersions) {
+bool IsUnread(std::string_view name, UnneededParts unneeded) {
     const auto named = [name](std::string_view unread) { return EqualsNoCase(name, unread); };
     if (StartsNoCase(name, "X-")) {
         return !EqualsNoCase(name, "X-ALMARION-ETA") && !StartsNoCase(name, "X-LIC-");
     }
     return std::any_of(std::begin(kUnread), std::end(kUnread), named) ||
-           (withoutVersions && std::any_of(std::begin(kVersions), std::end(kVersions), named));
+           (unneeded.versions && std::any_of(std::begin(kVersions), std::end(kVersions), named)) ||
+           (unneeded.uids && EqualsNoCase(name, "UID"));
 }
 
 } // namespace
 
-std::string WithoutUnreadParts(std::string_view text, bool withoutVersions) {
+std::string WithoutUnreadParts(std::string_view text, UnneededParts unneeded) {
     std::string out;
     out.reserve(text.size());
     int depth = 0;
@@ -53,7 +54,7 @@ std::string WithoutUnreadParts(std::string_view text, bool withoutVersions) {
                 eventDepth = -1;
             }
             depth = std::max(depth - 1, 0);
-        } else if (keep && depth == eventDepth && IsUnread(name, withoutVersions)) {
+        } else if (keep && depth == eventDepth && IsUnread(name, unneeded)) {
             keep = false;
         }
         if (keep) {

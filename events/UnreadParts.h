@@ -8,10 +8,19 @@
 #include <string>
 #include <string_view>
 
+// What the reading of one text is known not to need, beside what no reading looks at.
+struct UnneededParts {
+    // The text's UIDs do not repeat: what only tells versions of one event apart (SEQUENCE,
+    // LAST-MODIFIED, DTSTAMP).
+    bool versions = false;
+    // Besides, no event of the text overrides an occurrence of another: the UIDs, which only
+    // match the two.
+    bool uids = false;
+};
+
 // `text` without the properties a reading never looks at (DESCRIPTION, LOCATION, ATTENDEE,
-// ORGANIZER, ..., the X- properties other than X-ALMARION-ETA and libical's X-LIC-) and the
-// VALARM components of events directly inside a calendar; with `withoutVersions`, also
-// without what only tells versions of one event apart (SEQUENCE, LAST-MODIFIED, DTSTAMP),
-// for a text whose UIDs do not repeat. Whole logical lines go, with their folded
-// continuations; every other byte stays. A VALARM that never ends is kept.
-std::string WithoutUnreadParts(std::string_view text, bool withoutVersions);
+// ORGANIZER, ..., the X- properties other than X-ALMARION-ETA and libical's X-LIC-), the
+// VALARM components of events directly inside a calendar, and the `unneeded` properties of
+// its events. Whole logical lines go, with their folded continuations; every other byte
+// stays. A VALARM that never ends is kept.
+std::string WithoutUnreadParts(std::string_view text, UnneededParts unneeded);
