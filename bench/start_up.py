@@ -9,7 +9,9 @@ The plain calendar (almarion-cli -o FILE 2027) is compared with Ghostscript's ps
 the same twelve pages, as PostScript (calendar_ps.py), into a PDF file: the runs alternate,
 pair by pair, the first of each pair changing every time, and the ratio is that of the
 medians. Each run gets an empty home folder, so that no events or shift file of the person
-running the benchmark is read.
+running the benchmark is read. `--version` is timed beside almarion_one_line (built next to
+the tool, in bench/), a C++ program linked as the tool is that prints one line: the floor of
+any such program on the machine.
 
     start_up.py ALMARION-CLI [PAIRS]
 """
@@ -74,18 +76,25 @@ def main(argv):
             target.write(calendar_ps.postscript(source.read()))
         run(ghostscript, env)  # caches warm for both sides
 
-        ours, theirs, memory, version = [], [], [], []
+        one_line = os.path.join(os.path.dirname(os.path.dirname(cli)), "bench",
+                                "almarion_one_line")
+        ours, theirs, memory, version, floor = [], [], [], [], []
         for pair in range(pairs):
             sides = [(plain, ours), (ghostscript, theirs)]
             for command, times in sides if pair % 2 == 0 else reversed(sides):
                 times.append(run(command, env)[0])
             version.append(run([cli, "--version"], env)[0])
+            if os.access(one_line, os.X_OK):
+                floor.append(run([one_line], env)[0])
             memory.append(peak_kib(plain, env))
 
     ratio = statistics.median(ours) / statistics.median(theirs)
     print(f"plain calendar / ps2pdf of the same twelve pages: {ratio:.2f} (target ≤ 0.05)")
     print(f"plain calendar peak RSS (MiB): {statistics.median(memory) / 1024:.2f} (target ≤ 5)")
     print(f"--version CPU (ms): {statistics.median(version) * 1000:.2f} (target ≤ 2)")
+    if floor:
+        print(f"  a C++ program linked as the tool is, printing one line: "
+              f"{statistics.median(floor) * 1000:.2f} ms CPU")
     print(f"  medians: plain calendar {statistics.median(ours) * 1000:.2f} ms, "
           f"ps2pdf {statistics.median(theirs) * 1000:.2f} ms CPU ({pairs} pairs)")
     return 0
