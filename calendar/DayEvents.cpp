@@ -1,6 +1,7 @@
 #include "DayEvents.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <tuple>
 
 namespace chr = std::chrono;
@@ -8,26 +9,25 @@ namespace chr = std::chrono;
 namespace {
 
 // What orders an event (SortDayEvents), with its place in the list to keep equal ones in
-// their order.
+// their order. The day and whether the event is timed are one number: the year, month and
+// day (whatever values they hold) in that order of significance, then the kind.
 struct SortKey {
-    int year;
-    unsigned month;
-    unsigned day;
-    bool timed;
+    std::uint64_t dayAndKind;
     chr::minutes::rep start;
     std::size_t index;
 
-    auto Tied() const { return std::tie(year, month, day, timed, start, index); }
-    bool operator<(const SortKey& other) const { return Tied() < other.Tied(); }
+    bool operator<(const SortKey& other) const {
+        return std::tie(dayAndKind, start, index) <
+               std::tie(other.dayAndKind, other.start, other.index);
+    }
 };
 
 SortKey KeyOf(const DayEvent& event, std::size_t index) {
-    return {static_cast<int>(event.day.year()),
-            static_cast<unsigned>(event.day.month()),
-            static_cast<unsigned>(event.day.day()),
-            event.start.has_value(),
-            event.start.value_or(chr::minutes{0}).count(),
-            index};
+    const auto year = static_cast<std::uint64_t>(static_cast<int>(event.day.year()) + 32768);
+    const std::uint64_t month = static_cast<unsigned>(event.day.month());
+    const std::uint64_t day = static_cast<unsigned>(event.day.day());
+    return {(year << 24) | (month << 16) | (day << 8) | (event.start.has_value() ? 1 : 0),
+            event.start.value_or(chr::minutes{0}).count(), index};
 }
 
 } // namespace

@@ -118,15 +118,20 @@ std::string StandInFor(std::string_view name, LibicalInputNotes& notes) {
     return standIn;
 }
 
-// `line` (unfolded, without its line end) with each hostile TZID replaced.
-std::string WithSafeZones(std::string_view line, LibicalInputNotes& notes) {
+// `line` (unfolded, without its line end) with each hostile TZID replaced, added to `out`.
+void AppendWithSafeZones(std::string_view line, LibicalInputNotes& notes, std::string& out) {
     const std::string_view name = NameOf(line);
-    std::string out(name);
+    out += name;
     std::size_t at = name.size();
     if (EqualsNoCase(name, "TZID") && at < line.size() && line[at] == ':') {
         const std::string_view value = line.substr(at + 1);
-        return out + ":" +
-               (IsHostileZoneName(value) ? StandInFor(value, notes) : std::string(value));
+        out += ':';
+        if (IsHostileZoneName(value)) {
+            out += StandInFor(value, notes);
+        } else {
+            out += value;
+        }
+        return;
     }
     while (at < line.size() && line[at] == ';') {
         const std::size_t equals = line.find_first_of("=;:", at + 1);
@@ -148,14 +153,17 @@ std::string WithSafeZones(std::string_view line, LibicalInputNotes& notes) {
             if (bare.size() >= 2 && bare.front() == '"' && bare.back() == '"') {
                 bare = bare.substr(1, bare.size() - 2);
             }
-            out += IsHostileZoneName(bare) ? StandInFor(bare, notes) : std::string(value);
+            if (IsHostileZoneName(bare)) {
+                out += StandInFor(bare, notes);
+            } else {
+                out += value;
+            }
         } else {
             out += value;
         }
         at = end;
     }
     out += line.substr(at);
-    return out;
 }
 
 std::string Unfolded(std::string_view lines) {
@@ -297,7 +305,8 @@ std::string ForLibical(std::string_view text, LibicalInputNotes& notes) {
         while (!content.empty() && (content.back() == '\n' || content.back() == '\r')) {
             content.remove_suffix(1);
         }
-        out += WithSafeZones(line.folded ? Unfolded(content) : std::string(content), notes);
+        AppendWithSafeZones(line.folded ? std::string_view(Unfolded(content)) : content, notes,
+                            out);
         out += "\r\n";
     }
     return out;
