@@ -62,6 +62,7 @@ OpenedEventsFile OpenEventsFile(const std::string& path) {
     OpenedEventsFile refused;
     refused.problem = problem;
     refused.usable = false;
+    refused.fileAtFault = false;
     return refused;
 }
 

@@ -109,6 +109,9 @@ struct OpenedEventsFile {
     EventsFileDraft draft;
     std::string problem; // Italian, without the file's name: why the file cannot be edited
     bool usable = true;  // false: the draft is empty and must not replace the file
+    // false: what fails is the program, which cannot read any events file (its events module
+    // cannot be loaded), not the file
+    bool fileAtFault = true;
 };
 
 // The draft of iCalendar text `text`; an empty or blank text gives an empty calendar.

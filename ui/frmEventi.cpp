@@ -87,7 +87,10 @@ frmEventi::frmEventi(std::string path, QWidget* parent, EventsDialogServices ser
         services_.ask = [this](const QString& question) { return AskYesNo(this, question); };
     }
 
-    OpenedEventsFile opened = OpenEventsFile(path_);
+    if (!services_.openFile) {
+        services_.openFile = OpenEventsFile;
+    }
+    OpenedEventsFile opened = services_.openFile(path_);
     draft_ = std::move(opened.draft);
     usable_ = opened.usable;
 
@@ -98,11 +101,14 @@ frmEventi::frmEventi(std::string path, QWidget* parent, EventsDialogServices ser
     lblNota->setFrameShape(QFrame::StyledPanel);
     lblNota->setMargin(6);
     lblNota->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    lblNota->setText(
-        usable_ ? QString()
-                : QStringLiteral("Il file %1 non si può modificare qui: %2. Corretto il file, si "
-                                 "può riaprire questa finestra.")
-                      .arg(QString::fromStdString(path_), QString::fromStdString(opened.problem)));
+    // Who can mend it: the person, in the file, or the program's installation.
+    const QString mend = opened.fileAtFault ? QStringLiteral("Corretto il file")
+                                            : QStringLiteral("Reinstallato il programma");
+    lblNota->setText(usable_ ? QString()
+                             : QStringLiteral("Il file %1 non si può modificare qui: %2. %3, si "
+                                              "può riaprire questa finestra.")
+                                   .arg(QString::fromStdString(path_),
+                                        QString::fromStdString(opened.problem), mend));
     lblNota->setVisible(!usable_);
 
     tblEventi = new QTableWidget(0, 3, this);

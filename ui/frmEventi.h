@@ -23,6 +23,8 @@ struct EventsDialogServices {
     std::function<QString(QWidget* parent)> chooseFile;
     // Asks `question` with the answers "Sì" and "No"; true for "Sì".
     std::function<bool(const QString& question)> ask;
+    // The events file opened for editing (OpenEventsFile).
+    std::function<OpenedEventsFile(const std::string& path)> openFile;
 };
 
 class frmEventi : public QDialog {

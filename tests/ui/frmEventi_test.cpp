@@ -125,12 +125,14 @@ protected:
             return answer;
         };
         services.chooseFile = [this](QWidget*) { return chosen; };
+        services.openFile = openFile;
         return std::make_unique<frmEventi>(EventsPath().string(), nullptr, std::move(services));
     }
     std::deque<std::function<void(QDialog&)>> forms;
     QStringList questions;
     bool answer = true;
     QString chosen;
+    std::function<OpenedEventsFile(const std::string&)> openFile; // empty: the real one
 };
 
 TEST_F(frmEventiTest, ImportedEventsSurviveAnEditOfAnotherByteForByte) {
@@ -243,16 +245,41 @@ TEST_F(frmEventiTest, AFailedSaveIsToldAndTheDialogStaysOpenWithTheEdits) {
     EXPECT_NE(ReadFile(EventsPath()).find("DTSTART:20270105T093000"), std::string::npos);
 }
 
+// A file that cannot be read is named with its cause, and with who can mend it: the person,
+// or, when the program lacks its events module, a new installation.
 TEST_F(frmEventiTest, AFileThatCannotBeReadIsNamedAndLeftAlone) {
     WriteEvents(kHead + kSimple); // no END:VCALENDAR
-    const auto dialog = Open();
-    auto* note = Control<QLabel>(*dialog, "lblNota");
-    EXPECT_FALSE(note->isHidden());
-    EXPECT_NE(note->text().indexOf(QStringLiteral("manca END:VCALENDAR")), -1);
-    for (const char* name : {"cmdAggiungiEvento", "cmdAggiungiDaFile", "cmdSalva"}) {
-        EXPECT_FALSE(Control<QPushButton>(*dialog, name)->isEnabled()) << name;
+    const struct {
+        bool moduleMissing;
+        const char* cause;
+        const char* mend;
+    } cases[] = {
+        {false, "(manca END:VCALENDAR)", "Corretto il file, si può riaprire questa finestra."},
+        {true, "manca il modulo degli eventi almarion-events.so",
+         "Reinstallato il programma, si può riaprire questa finestra."},
+    };
+    for (const auto& c : cases) {
+        openFile = nullptr;
+        if (c.moduleMissing) {
+            openFile = [&c](const std::string&) {
+                OpenedEventsFile refused;
+                refused.problem = c.cause;
+                refused.usable = false;
+                refused.fileAtFault = false;
+                return refused;
+            };
+        }
+        const auto dialog = Open();
+        auto* note = Control<QLabel>(*dialog, "lblNota");
+        EXPECT_FALSE(note->isHidden());
+        EXPECT_TRUE(
+            note->text().contains(QString::fromUtf8(c.cause) + ". " + QString::fromUtf8(c.mend)))
+            << note->text().toStdString();
+        for (const char* name : {"cmdAggiungiEvento", "cmdAggiungiDaFile", "cmdSalva"}) {
+            EXPECT_FALSE(Control<QPushButton>(*dialog, name)->isEnabled()) << name;
+        }
+        EXPECT_EQ(ReadFile(EventsPath()), kHead + kSimple);
     }
-    EXPECT_EQ(ReadFile(EventsPath()), kHead + kSimple);
 }
 
 // Each kind shows the controls it uses; an absence always has a last day, which a weekly
