@@ -901,17 +901,15 @@ std::vector<std::size_t> EveryPieceBytes(std::string_view text, std::size_t piec
     return cutsFrom;
 }
 
-// The bytes of the zone descriptions of the calendar of `layout` that has the most.
-std::size_t LargestZoneDescriptions(const TextLayout& layout) {
-    std::size_t largest = 0;
+// The size of the pieces of `text` (EventsImport.h): two at least, one for each thread.
+std::size_t PieceBytes(std::string_view text, const TextLayout& layout) {
+    std::size_t zones = 0; // of the calendar that describes the most
     for (const TextLayout::Calendar& calendar : layout.calendars) {
-        std::size_t bytes = 0;
-        for (const auto& [from, to] : calendar.zones) {
-            bytes += to - from;
-        }
-        largest = std::max(largest, bytes);
+        zones = std::max(zones, calendar.zones.size());
     }
-    return largest;
+    const std::size_t forZones =
+        std::clamp(zones * kPieceBytesPerZone, kPieceBytes, kMaxPieceBytes);
+    return std::min(forZones, (text.size() + 1) / 2);
 }
 
 // The checks of the text before libical sees it, then `read` of the text as UTF-8.
@@ -969,10 +967,7 @@ EventsReadResult ParseEventsText(std::string_view text, int year, const std::str
     }
     return Checked(text, [&](std::string_view utf8) {
         const TextLayout layout = LayoutOf(utf8);
-        // Two pieces at least, one for each thread.
-        const std::size_t pieceBytes =
-            std::max(std::min(kPieceBytes, (utf8.size() + 1) / 2), LargestZoneDescriptions(layout));
-        return ReadCut(utf8, layout, year, zone, EveryPieceBytes(utf8, pieceBytes));
+        return ReadCut(utf8, layout, year, zone, EveryPieceBytes(utf8, PieceBytes(utf8, layout)));
     });
 }
 

@@ -18,11 +18,14 @@ inline constexpr long kMaxRepetitionSteps = 300'000;
 // and freed on a thread of its own; libical's work is nearly all of a large file's cost, and
 // its parsed tree takes some forty times the text's size.
 inline constexpr std::size_t kReadInPiecesFromBytes = 32 * 1024;
-// The pieces of a large text are about this size (smaller ones in halves), or the size of the
-// zone descriptions of its largest calendar when those are larger: each piece cut from a
-// calendar carries them all, and libical's trees of a piece stay within the processor's
-// caches.
+// The pieces of a large text are about kPieceBytes (smaller ones in halves): libical's trees
+// of a piece then stay within the processor's caches. Each piece cut from a calendar carries
+// all its zone descriptions, and libical works out the changes of each zone a piece uses, as
+// dear as reading some tens of kilobytes of events: a calendar of many zones is cut in larger
+// pieces, kPieceBytesPerZone for each of its zones, up to kMaxPieceBytes.
 inline constexpr std::size_t kPieceBytes = 256 * 1024;
+inline constexpr std::size_t kPieceBytesPerZone = 128 * 1024;
+inline constexpr std::size_t kMaxPieceBytes = 2 * 1024 * 1024;
 
 struct EventsReadResult {
     DayEventList events; // of the year, ordered by SortDayEvents
