@@ -25,6 +25,16 @@ std::vector<std::string> Arguments(const std::string& program, std::vector<std::
     return args;
 }
 
+// The folders where a copy of the tool in @/bin/ looks for its modules, as its messages name
+// them: where the install puts them, then where the build does.
+std::string SearchedFolders() {
+    const std::string installed =
+        (fs::path("@/bin") / ALMARION_INSTALLED_MODULES_FROM_PROGRAM).lexically_normal().string() +
+        "/";
+    const std::string built = "@/lib/almarion/";
+    return installed == built ? built : installed + ", " + built;
+}
+
 // No events file of the person's, and a print service nobody answers for.
 std::vector<std::string> Environment(const fs::path& folder, std::vector<std::string> more = {}) {
     more.push_back("XDG_CONFIG_HOME=" + (folder / "config").string());
@@ -70,7 +80,7 @@ TEST(CliModules, WithoutItsModulesTheToolSaysWhy) {
         std::string err;     // "@" the test's folder
         const char* written; // the one of cal.pdf and anno.ics that is there after; "" none
     };
-    const std::string module = "almarion-events.so (cercato in @/lib/almarion/)";
+    const std::string module = "almarion-events.so (cercato in " + SearchedFolders() + ")";
     const Case cases[] = {
         {"plain", "copy", "", {"-o", "@/cal.pdf", "2027"}, 0, "", "cal.pdf"},
         {"print",
@@ -79,7 +89,8 @@ TEST(CliModules, WithoutItsModulesTheToolSaysWhy) {
          {"--print", "-o", "@/cal.pdf", "2027"},
          1,
          "almarion-cli: impossibile stampare: manca il modulo di stampa almarion-print.so "
-         "(cercato in @/lib/almarion/)\n",
+         "(cercato in " +
+             SearchedFolders() + ")\n",
          "cal.pdf"},
         {"broken print module",
          "copy",

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package from the build folder (as make deb does, but into WORK-FOLDER),
-# checks it with lintian (no errors) and compares its files with a DESTDIR install.
+# checks it with lintian (no errors), that it runs no maintainer script (the modules lie
+# where no library search looks: nothing for ldconfig to do) and compares its files with a
+# DESTDIR install.
 #
 #   check_deb.sh BUILD-DIR WORK-FOLDER
 set -euo pipefail
@@ -35,6 +37,10 @@ dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' || fail "Depends lacks the
 for library in libcups2 libical3; do
   dpkg-deb -f "$deb" Depends | grep -q "$library" || fail "Depends lacks $library (the modules')"
 done
+
+dpkg-deb --ctrl-tarfile "$deb" | tar -t >"$work/control-files.txt"
+! grep -Eq '(postinst|postrm|preinst|prerm)$' "$work/control-files.txt" ||
+  fail "the package runs maintainer scripts: $(tr '\n' ' ' <"$work/control-files.txt")"
 
 lintian --tag-display-limit 0 "$deb" >"$work/lintian.txt" 2>&1 || true
 cat "$work/lintian.txt"

@@ -4,11 +4,12 @@
 # pages rendered without warnings, the icons at their sizes, the completion usable, and the
 # modules found by the installed tool only when it needs them.
 #
-#   check_install_tree.sh BUILD-DIR WORK-FOLDER
+#   ALMARION_MODULE_INSTALL_DIR=lib/... check_install_tree.sh BUILD-DIR WORK-FOLDER
 set -euo pipefail
 build=$1
 work=$2
 id=org.example.Almarion
+modules=${ALMARION_MODULE_INSTALL_DIR:?the modules folder below the prefix}
 
 fail() {
   echo "FAIL: $*" >&2
@@ -27,8 +28,8 @@ DESTDIR=$root cmake --install "$build" --prefix /usr >"$work/install.log"
 expected=(
   usr/bin/almarion
   usr/bin/almarion-cli
-  usr/lib/almarion/almarion-print.so
-  usr/lib/almarion/almarion-events.so
+  usr/$modules/almarion-print.so
+  usr/$modules/almarion-events.so
   usr/share/applications/$id.desktop
   usr/share/metainfo/$id.metainfo.xml
   usr/share/icons/hicolor/scalable/apps/$id.svg
@@ -90,7 +91,7 @@ Reggio\ Emilia" ] || fail "completion of --luogo Reggio gave: $offered"
 # The installed tool finds its modules from its own folder, and a plain calendar loads
 # neither the print service's libraries nor libical.
 for module in almarion-print almarion-events; do
-  file "$root/usr/lib/almarion/$module.so" | grep -q 'ELF 64-bit LSB shared object' ||
+  file "$root/usr/$modules/$module.so" | grep -q 'ELF 64-bit LSB shared object' ||
     fail "$module.so is not a shared object"
 done
 mkdir -p "$work/home"

@@ -53,7 +53,7 @@ done
 HOME=$work/home TMPDIR=$work/tmp /usr/bin/almarion-cli -o "$work/x.pdf" 2027 >"$work/cli.out" ||
   fail "almarion-cli failed"
 qpdf --check "$work/x.pdf" >"$work/qpdf.txt" || fail "qpdf --check: $(cat "$work/qpdf.txt")"
-# The year's export, through the events module in /usr/lib/almarion.
+# The year's export, through the events module.
 HOME=$work/home TMPDIR=$work/tmp /usr/bin/almarion-cli --ics "$work/x.ics" 2027 ||
   fail "almarion-cli --ics failed"
 grep -q '^BEGIN:VCALENDAR' "$work/x.ics" || fail "almarion-cli --ics wrote no iCalendar file"
