@@ -47,7 +47,7 @@ EventsReadResult ParseEventsTextCutFrom(std::string_view text, int year, const s
                                         std::size_t cutFrom);
 
 // The same, with the text cut at the first such line from each multiple of `pieceBytes` on.
-// ParseEventsText cuts large texts in pieces of kPieceBytes, or in halves.
+// ParseEventsText cuts large texts in pieces of the sizes above, or in halves.
 EventsReadResult ParseEventsTextInPieces(std::string_view text, int year, const std::string& zone,
                                          std::size_t pieceBytes);
 
