@@ -358,7 +358,9 @@ Understanding Understand(std::string_view text, const std::string& name) {
     Understanding result;
     result.kept.component = name;
     LibicalInputNotes notes;
-    IcalComponentPtr c{icalparser_parse_string(ForLibical(text, notes).c_str())};
+    std::string unblanked; // the text itself stays as it is in the file
+    IcalComponentPtr c{
+        icalparser_parse_string(ForLibical(WithoutBlankLines(text, unblanked), notes).c_str())};
     if (!c || icalcomponent_isa(c.get()) == ICAL_XROOT_COMPONENT) {
         result.kept.why = "contenuto illeggibile";
         return result;
@@ -404,13 +406,6 @@ Understanding Understand(std::string_view text, const std::string& name) {
         result.kept.why += (result.kept.why.empty() ? "" : ", ") + why;
     }
     return result;
-}
-
-// True when the text ends with END:VCALENDAR (any case), blanks after it allowed.
-bool EndsWithCalendarEnd(std::string_view text) {
-    text = TrimBlanks(text);
-    constexpr std::string_view kEnd = "END:VCALENDAR";
-    return text.size() >= kEnd.size() && EqualsNoCase(text.substr(text.size() - kEnd.size()), kEnd);
 }
 
 // Why `text` is not a calendar this editor reads, as the events reader says it; "" when it is.

@@ -570,16 +570,6 @@ void ExpandEvent(icalcomponent* event, const OverrideMap& overrides, bool isOver
     }
 }
 
-// True when the text ends with END:VCALENDAR (any case), blanks after it allowed.
-bool EndsWithCalendarEnd(std::string_view text) {
-    text = TrimBlanks(text);
-    constexpr std::string_view kEnd = "END:VCALENDAR";
-    if (text.size() < kEnd.size()) {
-        return false;
-    }
-    return EqualsNoCase(text.substr(text.size() - kEnd.size()), kEnd);
-}
-
 std::string Plural(int n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
@@ -924,6 +914,8 @@ template <typename Read> EventsReadResult Checked(std::string_view text, const R
         if (text.find('\0') != std::string_view::npos) {
             return Refused("non è un file iCalendar (contiene dati binari)");
         }
+        std::string unblanked;
+        text = WithoutBlankLines(text, unblanked);
         if (!EndsWithCalendarEnd(text)) {
             return Refused(text.find("BEGIN:VCALENDAR") == std::string_view::npos
                                ? "non è un file iCalendar (manca BEGIN:VCALENDAR)"

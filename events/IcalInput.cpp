@@ -2,6 +2,7 @@
 
 #include "CaselessText.h"
 #include "ContentLines.h"
+#include "TextTrim.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -254,6 +255,38 @@ EventsBytes AsUtf8Text(std::string_view bytes, std::string& decoded) {
         result.text.remove_prefix(3);
     }
     return result;
+}
+
+bool EndsWithCalendarEnd(std::string_view text) {
+    text = TrimBlanks(text);
+    constexpr std::string_view kEnd = "END:VCALENDAR";
+    return text.size() >= kEnd.size() && EqualsNoCase(text.substr(text.size() - kEnd.size()), kEnd);
+}
+
+std::string_view WithoutBlankLines(std::string_view text, std::string& kept) {
+    const auto isBlank = [](std::string_view line) { return line == "\n" || line == "\r\n"; };
+    // A line start followed by a line end, looked for in one pass.
+    bool hasBlank = isBlank(text.substr(0, text.find('\n') + 1));
+    for (std::size_t at = text.find('\n'); !hasBlank && at != std::string_view::npos;
+         at = text.find('\n', at + 1)) {
+        const std::string_view after = text.substr(at + 1, 2);
+        hasBlank = after.starts_with("\n") || after == "\r\n";
+    }
+    if (!hasBlank) {
+        return text;
+    }
+    kept.clear();
+    kept.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t newline = text.find('\n', at);
+        const std::size_t end = newline == std::string_view::npos ? text.size() : newline + 1;
+        const std::string_view line = text.substr(at, end - at);
+        if (!isBlank(line)) {
+            kept += line;
+        }
+        at = end;
+    }
+    return kept;
 }
 
 bool NestsTooDeep(std::string_view text) {

@@ -25,6 +25,15 @@ EventsBytes AsUtf8Text(std::string_view bytes, std::string& decoded);
 // True when `text` opens components more than kMaxComponentNesting deep.
 bool NestsTooDeep(std::string_view text);
 
+// True when the text ends with END:VCALENDAR (any case), blanks after it allowed.
+bool EndsWithCalendarEnd(std::string_view text);
+
+// `text` without its blank lines (empty, or a carriage return alone): a view of `text` when it
+// has none, else of the copy made in `kept`. The format has no blank lines, but some programs
+// write them, older Mozilla ones even between a property's name and its folded value; libical
+// ends a property at a blank line, and the lines folded after it are lost to the property.
+std::string_view WithoutBlankLines(std::string_view text, std::string& kept);
+
 // Zone descriptions (VTIMEZONE) kept per calendar at most: a calendar uses a few; libical takes
 // time in the square of their number to free them.
 inline constexpr int kMaxZoneDescriptions = 500;

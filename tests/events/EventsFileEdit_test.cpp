@@ -200,6 +200,22 @@ TEST(EventsFileEditTest, WhatTheEditorCannotShowIsListedWithWhyAndKeptByteForByt
     EXPECT_EQ(opened.draft.Text(kStamp), kForeignFile);
 }
 
+// An older Mozilla program's blank lines between names and folded values hide nothing, and
+// stay in the file.
+TEST(EventsFileEditTest, BlankLinesHideNothingAndStayInTheFile) {
+    const std::string text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Altro//IT\r\n"
+                             "BEGIN:VEVENT\r\nUID\r\n\r\n :natale\r\nSUMMARY\r\n\r\n :Natale\r\n"
+                             "DTSTART\r\n\r\n ;VALUE=DATE\r\n\r\n :20271225\r\nEND:VEVENT\r\n"
+                             "END:VCALENDAR\r\n";
+    const OpenedEventsFile opened = OpenEventsText(text);
+    ASSERT_TRUE(opened.usable) << opened.problem;
+    const std::vector<ListedEvent> listed = opened.draft.Listed();
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].kept.summary, "Natale");
+    EXPECT_EQ(listed[0].kept.when, "25/12/2027");
+    EXPECT_EQ(opened.draft.Text(kStamp), text);
+}
+
 TEST(EventsFileEditTest, EditsLeaveTheKeptPiecesInTheirPlacesAndOrder) {
     OpenedEventsFile opened = OpenEventsText(kForeignFile);
     EventsFileDraft& draft = opened.draft;

@@ -276,6 +276,55 @@ TEST(EventsText, ByteOrderMarkAndBareLineFeedsAreRead) {
     EXPECT_EQ(Described(read.events), std::vector<std::string>{"2026-02-02 Con LF"});
 }
 
+// Blank lines are left out, as other readers leave them out: older Mozilla programs wrote one
+// between a property's name and its folded value, and files joined by hand have them between
+// calendars.
+TEST(EventsText, BlankLinesAreLeftOut) {
+    for (const std::string end : {"\r\n", "\n"}) {
+        const auto lines = [&end](std::initializer_list<const char*> all) {
+            std::string text;
+            for (const char* line : all) {
+                text += line + end;
+            }
+            return text;
+        };
+        const std::string text = lines({"",
+                                        "BEGIN:VCALENDAR",
+                                        "VERSION",
+                                        "",
+                                        " :2.0",
+                                        "BEGIN:VEVENT",
+                                        "UID",
+                                        "",
+                                        " :1",
+                                        "SUMMARY",
+                                        "",
+                                        " :Natale",
+                                        "DTSTART",
+                                        "",
+                                        " ;VALUE=DATE",
+                                        "",
+                                        " :20031225",
+                                        "END:VEVENT",
+                                        "END:VCALENDAR",
+                                        "",
+                                        "BEGIN:VCALENDAR",
+                                        "VERSION:2.0",
+                                        "BEGIN:VEVENT",
+                                        "UID:2",
+                                        "DTSTART;VALUE=DATE:20030501",
+                                        "SUMMARY:Primo maggio",
+                                        "END:VEVENT",
+                                        "END:VCALENDAR",
+                                        ""});
+        const EventsReadResult read = ParseEventsText(text, 2003, "Europe/Rome");
+        EXPECT_TRUE(read.used);
+        EXPECT_EQ(read.problem, "");
+        EXPECT_EQ(Described(read.events),
+                  (std::vector<std::string>{"2003-05-01 Primo maggio", "2003-12-25 Natale"}));
+    }
+}
+
 // `count` timed events of 2026, in UTC.
 std::string ManyEvents(int count) {
     std::string body;
