@@ -13,8 +13,9 @@
 
 // The folders the modules are looked for in, in this order, each ending with "/": the build's
 // relative paths taken from the executable's folder (/proc/self/exe, resolved once). Installed,
-// the modules are in <prefix>/lib/almarion/ beside <prefix>/bin/; in the build folder in
-// lib/almarion/ beside the programs' folders. Empty when the executable's folder is unknown.
+// the modules are in the architecture's library folder, <prefix>/lib/x86_64-linux-gnu/almarion/
+// on Debian, beside <prefix>/bin/; in the build folder in lib/almarion/ beside the programs'
+// folders. Empty when the executable's folder is unknown.
 const std::vector<std::string>& ModuleFolders();
 
 // A module looked up: the table its entry point gave, or why there is none.

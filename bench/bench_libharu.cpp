@@ -9,6 +9,7 @@
 // libharu has no Arial metrics of its own: its pages use the standard Helvetica family,
 // which it does not describe in the file, where the writer writes Arial's widths.
 
+#include "MonthPage.h"
 #include "Windows1252.h"
 #include "WriterBench.h"
 #include "clsPaginor.h"
@@ -137,7 +138,7 @@ void DrawWithWriter(clsPaginor& pdf, const std::vector<PageOp>& ops) {
 
 std::uintmax_t WriteWithWriter(const std::string& file, const std::vector<PageOp>& ops) {
     clsPaginor pdf;
-    if (!OpenAsTheCalendar(pdf, file, "Almarion")) {
+    if (!OpenCalendarDocument(pdf, file)) {
         return 0;
     }
     for (int page = 0; page < kPages; ++page) {

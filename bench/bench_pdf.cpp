@@ -5,6 +5,7 @@
 
 #include "PlainWrite.h"
 
+#include "MonthPage.h"
 #include "PdfFormat.h"
 #include "WriterBench.h"
 #include "clsPaginor.h"
@@ -46,7 +47,7 @@ void DrawBusyPage(clsPaginor& pdf, int texts, int paths) {
 
 std::uintmax_t WriteDocument(const std::string& file, int pages, int texts, int paths) {
     clsPaginor pdf;
-    if (!OpenAsTheCalendar(pdf, file, "Calendario")) {
+    if (!OpenCalendarDocument(pdf, file)) {
         return 0;
     }
     for (int page = 0; page < pages; ++page) {

@@ -127,6 +127,11 @@ void MarkLocalFeast(clsPaginor& pdf, double x0, double y, bool inColor) {
     pdf.SetColorStroke(kBlack);
 }
 
+// The width (cm) of a shift entry or variation as printed: narrowed by its length.
+double ShiftTextWidth(clsPaginor& pdf, const std::string& text) {
+    return pdf.Length(text, "Fn3", 12, ShiftEntryScaling(CharacterCount(text)));
+}
+
 // The shift text of a row: the day's variation, framed, or the cycle's entry.
 struct ShiftText {
     std::string text;
@@ -138,9 +143,7 @@ double ShiftTextLeft(clsPaginor& pdf, const ShiftText& shift, float numbersX) {
     if (shift.text.empty() && !shift.framed) {
         return numbersX;
     }
-    const double width =
-        pdf.Length(shift.text, "Fn3", 12, ShiftEntryScaling(CharacterCount(shift.text)));
-    return numbersX - width - (shift.framed ? kVariationFramePad : 0.0);
+    return numbersX - ShiftTextWidth(pdf, shift.text) - (shift.framed ? kVariationFramePad : 0.0);
 }
 
 // The label the row prints under the day number (DayLabel.h), in the room between the label's
@@ -181,10 +184,10 @@ void DrawShiftEntry(clsPaginor& pdf, std::string_view entry, float numbersX, dou
     const std::string text(entry);
     pdf.SetTextHorizontalScaling(ShiftEntryScaling(CharacterCount(text)));
     pdf.DrawText(numbersX, static_cast<float>(y - 0.25), text, "Fn3", 12, 1);
-    if (room != nullptr && !text.empty()) {
-        room->right -= pdf.Length(text, "Fn3", 12) + kEventGap;
-    }
     pdf.SetTextHorizontalScaling(100);
+    if (room != nullptr && !text.empty()) {
+        room->right -= ShiftTextWidth(pdf, text) + kEventGap;
+    }
 }
 
 // A variation of the shift: drawn as an entry, with a thin rounded frame around it that
@@ -192,7 +195,7 @@ void DrawShiftEntry(clsPaginor& pdf, std::string_view entry, float numbersX, dou
 void DrawShiftVariation(clsPaginor& pdf, const std::string& text, float numbersX, double y,
                         EventsRoom* room) {
     pdf.SetTextHorizontalScaling(ShiftEntryScaling(CharacterCount(text)));
-    const double width = pdf.Length(text, "Fn3", 12);
+    const double width = ShiftTextWidth(pdf, text);
     pdf.DrawText(numbersX, static_cast<float>(y - 0.25), text, "Fn3", 12, 1);
     pdf.SetTextHorizontalScaling(100);
     const double left = numbersX - width - kVariationFramePad;

@@ -72,6 +72,21 @@ void DrawSunSymbol(clsPaginor& pdf, double x, double y, std::int32_t fill) {
 
 } // namespace
 
+bool OpenCalendarDocument(clsPaginor& pdf, std::string path) {
+    pdf.Title("Almarion");
+    pdf.ScaleMode(3);
+    pdf.PaperSize(0);
+    pdf.Margin(0);
+    pdf.Orientation(0);
+    if (!pdf.InitPDFFile(path)) {
+        return false;
+    }
+    pdf.LoadFont("Fn1", "Arial", 0);
+    pdf.LoadFont("Fn3", "Arial", 1);
+    pdf.LoadFont("Fn4", "Arial", 2);
+    return true;
+}
+
 std::string VersionLine() {
     return "Almarion (Vers." ALMARION_VERSION ") - calendario da parete con feste, lune e turni";
 }

@@ -11,6 +11,11 @@
 
 class clsPaginor;
 
+// Opens `path` as the document the month pages are drawn into: titled "Almarion", A4 upright
+// in centimetres without margin, with the pages' three fonts ("Fn1", "Fn3" and "Fn4": Arial,
+// bold, italic). False when the file cannot be made (the writer's LastFileError tells why).
+bool OpenCalendarDocument(clsPaginor& pdf, std::string path);
+
 // Draws the page of (year, month) onto the page just begun; advances DayOfYear, WeekCount,
 // ShiftIndex and ZodiacText for the next page.
 void DrawMonthPage(clsPaginor& pdf, std::int16_t year, unsigned month,

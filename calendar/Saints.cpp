@@ -11,8 +11,9 @@ namespace {
 
 chr::sys_days NthWeekdayOfMonth(chr::year year, chr::month month, unsigned nth,
                                 chr::weekday weekday) {
-    if (nth == 0)
+    if (nth == 0) {
         return chr::sys_days{year / month / weekday[chr::last]};
+    }
     return chr::sys_days{year / month / weekday[nth]};
 }
 
@@ -46,8 +47,9 @@ std::string PatronLabel(std::string_view saint) {
 
 std::string_view SaintOfDay(chr::month month, chr::day day, chr::year year) {
     const chr::year_month_day date{year, month, day};
-    if (!date.ok())
+    if (!date.ok()) {
         return {};
+    }
     // Counted in a leap year, so that 29 February keeps its own row.
     constexpr chr::year kLeapYear{2000};
     const auto index =
@@ -64,8 +66,9 @@ std::optional<PatronFeast> PatronOf(std::string_view placeName) {
     const auto patrons = PatronFeasts();
     const auto found = std::find_if(patrons.begin(), patrons.end(),
                                     [&](const PatronFeast& p) { return p.place == placeName; });
-    if (found == patrons.end())
+    if (found == patrons.end()) {
         return std::nullopt;
+    }
     return *found;
 }
 

@@ -170,13 +170,7 @@ CalendarJobResult CreateCalendar(std::int16_t year, CalendarOptions& options,
 
     try {
         clsPaginor pdf;
-        pdf.Title("Almarion");
-        pdf.ScaleMode(3);
-        pdf.PaperSize(0);
-        pdf.Margin(0);
-        pdf.Orientation(0);
-        std::string path = state.OutputPath;
-        if (!pdf.InitPDFFile(path)) {
+        if (!OpenCalendarDocument(pdf, state.OutputPath)) {
             if (IsAccessDenied(pdf.LastFileError())) {
                 result.error = pdf.LastFileCause(); // the writer has told the person already
             } else {
@@ -184,10 +178,6 @@ CalendarJobResult CreateCalendar(std::int16_t year, CalendarOptions& options,
             }
             return result;
         }
-
-        pdf.LoadFont("Fn1", "Arial", 0);
-        pdf.LoadFont("Fn3", "Arial", 1);
-        pdf.LoadFont("Fn4", "Arial", 2);
         for (unsigned month = 1; month <= 12; ++month) {
             pdf.BeginPage();
             DrawMonthPage(pdf, year, month, options, state);

@@ -13,7 +13,7 @@
 inline constexpr char kEventsModuleFile[] = "almarion-events.so";
 inline constexpr char kEventsModuleEntry[] = "AlmarionEventsModule";
 // Raised with every change of the table or of the types it takes.
-inline constexpr int kEventsModuleInterface = 1;
+inline constexpr int kEventsModuleInterface = 2;
 
 struct EventsModuleTable {
     DayEventList (*loadEventsFiles)(const std::vector<std::string>& paths, int year,

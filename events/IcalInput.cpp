@@ -264,29 +264,22 @@ bool EndsWithCalendarEnd(std::string_view text) {
 }
 
 std::string_view WithoutBlankLines(std::string_view text, std::string& kept) {
-    const auto isBlank = [](std::string_view line) { return line == "\n" || line == "\r\n"; };
-    // A line start followed by a line end, looked for in one pass.
-    bool hasBlank = isBlank(text.substr(0, text.find('\n') + 1));
-    for (std::size_t at = text.find('\n'); !hasBlank && at != std::string_view::npos;
-         at = text.find('\n', at + 1)) {
-        const std::string_view after = text.substr(at + 1, 2);
-        hasBlank = after.starts_with("\n") || after == "\r\n";
-    }
-    if (!hasBlank) {
-        return text;
-    }
-    kept.clear();
-    kept.reserve(text.size());
+    bool copying = false; // from the first blank line on
     for (std::size_t at = 0; at < text.size();) {
         const std::size_t newline = text.find('\n', at);
         const std::size_t end = newline == std::string_view::npos ? text.size() : newline + 1;
         const std::string_view line = text.substr(at, end - at);
-        if (!isBlank(line)) {
+        const bool blank = line == "\n" || line == "\r\n";
+        if (blank && !copying) {
+            kept.reserve(text.size());
+            kept.assign(text.substr(0, at));
+            copying = true;
+        } else if (!blank && copying) {
             kept += line;
         }
         at = end;
     }
-    return kept;
+    return copying ? std::string_view(kept) : text;
 }
 
 bool NestsTooDeep(std::string_view text) {

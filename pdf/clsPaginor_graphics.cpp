@@ -51,9 +51,8 @@ public:
 
     DegreeTable() {
         for (int a = -kLimit; a <= kLimit; ++a) {
-            const float t = kDegree * static_cast<float>(a);
-            Cosine_[static_cast<std::size_t>(a + kLimit)] = std::cos(static_cast<double>(t));
-            Sine_[static_cast<std::size_t>(a + kLimit)] = std::sin(static_cast<double>(t));
+            const auto at = static_cast<std::size_t>(a + kLimit);
+            Computed(static_cast<float>(a), Cosine_[at], Sine_[at]);
         }
     }
 
@@ -68,12 +67,16 @@ public:
                 return;
             }
         }
+        Computed(angle, cosine, sine);
+    }
+
+private:
+    static void Computed(float angle, double& cosine, double& sine) {
         const float t = kDegree * angle;
         cosine = std::cos(static_cast<double>(t));
         sine = std::sin(static_cast<double>(t));
     }
 
-private:
     std::array<double, 2 * kLimit + 1> Cosine_{};
     std::array<double, 2 * kLimit + 1> Sine_{};
 };

@@ -30,11 +30,8 @@ std::string CpuNanoseconds() {
     return std::to_string(static_cast<long long>(used.tv_sec) * 1'000'000'000 + used.tv_nsec);
 }
 
-// The start's timings, for the benchmark bench/window_start.py, appended to a file:
-// "mapped_ns N" when the window is first exposed (with "mapped_cpu_ns N", the process's CPU
-// time then), "painted_ns N" once that exposure is painted, and "longest_block_ms X", the
-// longest time the window's thread then went without running its events (a 1 ms timer's
-// largest gap between two ticks) until 100 ms after the viewer's lookup answered.
+// The recorder of StartTimes.h. The window's thread is held up for as long as a 1 ms timer's
+// largest gap between two ticks.
 class StartTimes : public QObject {
 public:
     StartTimes(frmCalendario& window, std::string file) : QObject(&window), file_(std::move(file)) {

@@ -3,6 +3,7 @@
 // the PDF tools, and reading back the operator lines of the calendar's content streams.
 
 #include "../TempFolder.h"
+#include "MonthPage.h"
 #include "clsPaginor.h"
 
 #include <cstdlib>
@@ -109,18 +110,12 @@ inline std::string PageText(const fs::path& pdf, int page) {
         .out;
 }
 
-// Opens `path` as the job opens its calendar (centimetres, A4, the fonts "Fn1", "Fn3",
-// "Fn4") and begins the first page; false when the file cannot be opened.
+// Opens `path` as the job opens its calendar (OpenCalendarDocument) and begins the first
+// page; false when the file cannot be opened.
 [[nodiscard]] inline bool BeginCalendarPage(clsPaginor& pdf, const fs::path& path) {
-    std::string name = path.string();
-    pdf.ScaleMode(3);
-    pdf.PaperSize(0);
-    if (!pdf.InitPDFFile(name)) {
+    if (!OpenCalendarDocument(pdf, path.string())) {
         return false;
     }
-    pdf.LoadFont("Fn1", "Arial", 0);
-    pdf.LoadFont("Fn3", "Arial", 1);
-    pdf.LoadFont("Fn4", "Arial", 2);
     pdf.BeginPage();
     return true;
 }
